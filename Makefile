@@ -1,0 +1,38 @@
+# One command each: `make run` builds an optimised program and starts it; `make test` builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+
+.PHONY: deps run build test bench fuzz snapshots format clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/release/app/velmora
+
+test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	./build/release/bench/velmora-bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzz build/fuzz/tests/fuzz/velmora-fuzz $(FUZZ_SECONDS)
+
+snapshots: build
+	QT_QPA_PLATFORM=offscreen ./build/release/ui/velmora-snapshots build/snapshots
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

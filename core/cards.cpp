@@ -1,0 +1,69 @@
+// Cards in and out of the shoe: card entry, the burn card and the shoe count correction. Each
+// applies or reverses the rank's count tag on the running count.
+#include "core/shoe.h"
+#include "hand/hand.h"
+
+namespace velmora {
+
+void card(BJ& bj, Rank r) {
+    const RankRow& rank = row(r);
+    std::string& left = bj.*rank.field;
+    if (num(left) <= 0) {
+        bj.host().message(kExhaustedMessage);
+        return;
+    }
+    left = text_of(num(left) - 1);
+    bj.Label15 = text_of(num(bj.Label15) - 1);
+
+    const bool player = bj.Option1 == Hand::Player;
+    std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
+    const std::int16_t n = int16(counter);
+    (player ? bj.pl_slot : bj.dl_slot) = n;
+    if (n >= 0 && n <= 7) {
+        const Slots& slots = player ? kPlayerSlots : kDealerSlots;
+        bj.*slots[static_cast<std::size_t>(n)] = rank.slot;
+        counter = text(n + 1);
+    }
+    if (rank.tag != 0) {
+        bj.run_cnt = int16(bj.rcnt);
+        bj.run_cnt = checked16(bj.run_cnt + rank.tag);
+        bj.rcnt = text(bj.run_cnt);
+    }
+    adv(bj);
+}
+
+void burn(BJ& bj, std::optional<Rank> card) {
+    if (card) {
+        const RankRow& rank = row(*card);
+        bj.*rank.field = text_of(num(bj.*rank.field) - 1);
+        bj.Label15 = text_of(num(bj.Label15) - 1);
+        // The set-up has just reset the count, so the tag is written, not added.
+        bj.rcnt = text(rank.tag);
+    } else {
+        bj.Label15 = text_of(num(bj.Label15) - 1);
+        bj.rcnt = "0";
+        bj.burned_unknown = checked16(bj.burned_unknown + 1);
+    }
+    bj.tcnt = "0";
+}
+
+namespace {
+// A count raised by one, refused past the 16-bit range that the refresh reads it in.
+std::string raised(const std::string& count) {
+    return text(checked16(static_cast<long long>(num(count)) + 1));
+}
+} // namespace
+
+void fix(BJ& bj, Rank r) {
+    const RankRow& rank = row(r);
+    bj.*rank.field = raised(bj.*rank.field);
+    bj.Label15 = raised(bj.Label15);
+    if (rank.tag != 0) {
+        bj.rcnt = text(checked16(static_cast<long long>(num(bj.rcnt)) - rank.tag));
+        bj.run_cnt = checked16(bj.run_cnt - rank.tag);
+    }
+    prob(bj);
+    bj.host().message(kUndoStep1Message);
+}
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+#pragma once
+// The table state: the one model object `BJ`, the rank table, the statistics record and the host
+// through which the engine asks the user things. Display fields are texts, named as the main
+// window's controls; module variables have their own types.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+#include "rules/rules.h"
+
+namespace velmora {
+
+enum class Rank : std::uint8_t { A, T, N9, N8, N7, N6, N5, N4, N3, N2 };
+inline constexpr std::size_t kRankCount = 10;
+
+enum class Hand : std::uint8_t { Dealer, Player }; // Option1(0), Option1(1)
+
+// Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
+// the replay driver and the tests answer from a script.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual void message(const std::string& text) = 0;      // OK only
+    virtual bool question(const std::string& text) = 0;     // OK (true) or Cancel
+    virtual std::optional<Rank> burn_card() = 0;            // nullopt: "Unknown"
+};
+
+// The statistics window's value labels: the session statistics themselves.
+struct Stats {
+    std::string Label2 = "0", Label4 = "0", Label6 = "0", Label8 = "0", Label10 = "0",
+                Label12 = "0", Label14 = "0", Label16 = "0";
+    std::string pbj = "0", pbst = "0", dbj = "0", dbst = "0";
+};
+
+struct StatsField {
+    const char* name;
+    std::string Stats::*member;
+};
+inline constexpr std::array<StatsField, 12> kStatsFields{{
+    {"Label2", &Stats::Label2},
+    {"Label4", &Stats::Label4},
+    {"Label6", &Stats::Label6},
+    {"Label8", &Stats::Label8},
+    {"Label10", &Stats::Label10},
+    {"Label12", &Stats::Label12},
+    {"Label14", &Stats::Label14},
+    {"Label16", &Stats::Label16},
+    {"pbj", &Stats::pbj},
+    {"pbst", &Stats::pbst},
+    {"dbj", &Stats::dbj},
+    {"dbst", &Stats::dbst},
+}};
+
+struct Visible {
+    bool Command4 = false, nosplit = false, hnd1 = false, hnd2 = false, hnd3 = false,
+         hnd4 = false, ins = false;
+};
+
+class BJ {
+public:
+    BJ(Config& rules, Stats& stats, Host& host) : rules_(&rules), stats_(&stats), host_(&host) {}
+
+    Config& rules() const { return *rules_; }
+    Stats& stats() const { return *stats_; }
+    Host& host() const { return *host_; }
+
+    // Shoe: remaining counts by rank, cards left, decks.
+    std::string Text1, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13;
+    std::string Label15 = "52", Label17;
+
+    // Counts and bet.
+    std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0",
+                advant = "0", bet = "1 Unit";
+
+    // Hand slots, player then dealer, in the order they fill.
+    std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0",
+                Text2 = "0", Text3 = "0";
+    std::string dc1 = "0", Text21 = "0", Text22 = "0", Text23 = "0", Text24 = "0", Text4 = "0",
+                Text36 = "0", Text37 = "0";
+
+    // Hands, advice and outcome.
+    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0",
+                dlrtot = "0", safe, bust, Label3 = "Hard", resp, ins = "Insurance", Label22;
+    Hand Option1 = Hand::Player;
+    Visible visible;
+
+    // Session.
+    std::string Label19 = "0", Label21 = "0", Label24 = "0";
+
+    // Module variables.
+    std::int16_t pl_slot = 0, dl_slot = 0;
+    std::array<std::int16_t, 8> pl_vals{}, dl_vals{};
+    std::int16_t pl_total = 0, dl_total = 0;
+    std::int16_t left_a = 0, left_t = 0, left_9 = 0, left_8 = 0, left_7 = 0, left_6 = 0,
+                 left_5 = 0, left_4 = 0, left_3 = 0, left_2 = 0, left_all = 0;
+    std::int16_t run_cnt = 0, soft_total = 0, hands_shoe = 0, hands_sess = 0, shoe_no = 0;
+    std::int16_t split_cnt = 0, split_tot1 = 0, split_tot2 = 0, split_tot3 = 0;
+    std::string split_res1, split_res2, split_res3;
+    std::int16_t shoe_cards = 0, shoe_decks = 0;
+    double ace_surplus = 0, decks_left = 0, decks_left1 = 0;
+    std::int16_t dbl_flag = 0;
+    double bse_part = 0, bse_val = 0, adv_tc = 0;
+    std::int16_t sa_one = 0, nors_on = 0, pl_ace_cnt = 0, dl_ace_cnt = 0;
+    std::int16_t hnd1_done = 0, hnd2_done = 0, dbj_cnt = 0, dbst_cnt = 0;
+
+    // Set once the dealer's bust has been counted in this hand, so that a hand counts one bust
+    // however many refreshes see the dealer over 21.
+    bool dealer_bust_counted = false;
+    // Burn cards of unknown rank since the last set-up: the gap between the cards left and the
+    // sum of the remaining counts.
+    std::int16_t burned_unknown = 0;
+    // How many probability refreshes have run; read by the tests and benchmarks.
+    unsigned long prob_runs = 0;
+
+private:
+    Config* rules_;
+    Stats* stats_;
+    Host* host_;
+};
+
+struct RankRow {
+    Rank rank;
+    char key;            // the replay driver's letter
+    const char* button;  // the rank button's name
+    const char* caption; // its caption
+    std::uint8_t red, green, blue;
+    std::string BJ::*field;  // the remaining-count field
+    const char* field_name;
+    int per_deck;
+    const char* slot; // the slot text
+    int tag;          // Hi-Opt I
+};
+
+// The rank buttons, left to right.
+// clang-format off
+inline constexpr std::array<RankRow, kRankCount> kRanks{{
+    {Rank::A,  'A', "ace",   "A", 128, 128, 255, &BJ::Text1,  "Text1",  4,  "11", 0},
+    {Rank::T,  'T', "ten",   "T", 255, 128, 128, &BJ::Text5,  "Text5",  16, "10", -1},
+    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   &BJ::Text6,  "Text6",  4,  "9",  0},
+    {Rank::N8, '8', "eight", "8", 0,   255, 0,   &BJ::Text7,  "Text7",  4,  "8",  0},
+    {Rank::N7, '7', "seven", "7", 0,   255, 0,   &BJ::Text8,  "Text8",  4,  "7",  0},
+    {Rank::N6, '6', "six",   "6", 255, 255, 192, &BJ::Text9,  "Text9",  4,  "6",  1},
+    {Rank::N5, '5', "five",  "5", 255, 255, 192, &BJ::Text10, "Text10", 4,  "5",  1},
+    {Rank::N4, '4', "four",  "4", 255, 255, 192, &BJ::Text11, "Text11", 4,  "4",  1},
+    {Rank::N3, '3', "three", "3", 255, 255, 192, &BJ::Text12, "Text12", 4,  "3",  1},
+    {Rank::N2, '2', "two",   "2", 255, 255, 192, &BJ::Text13, "Text13", 4,  "2",  0},
+}};
+// clang-format on
+
+constexpr const RankRow& row(Rank r) { return kRanks[static_cast<std::size_t>(r)]; }
+std::optional<Rank> rank_of_key(char key);
+
+using Slots = std::array<std::string BJ::*, 8>;
+inline constexpr Slots kPlayerSlots{&BJ::pc1,    &BJ::pc2,    &BJ::pc3,   &BJ::pc4,
+                                    &BJ::Text18, &BJ::Text19, &BJ::Text2, &BJ::Text3};
+inline constexpr Slots kDealerSlots{&BJ::dc1,    &BJ::Text21, &BJ::Text22, &BJ::Text23,
+                                    &BJ::Text24, &BJ::Text4,  &BJ::Text36, &BJ::Text37};
+inline constexpr std::array<const char*, 8> kPlayerSlotNames{"pc1",    "pc2",    "pc3",   "pc4",
+                                                             "Text18", "Text19", "Text2", "Text3"};
+inline constexpr std::array<const char*, 8> kDealerSlotNames{
+    "dc1", "Text21", "Text22", "Text23", "Text24", "Text4", "Text36", "Text37"};
+
+struct FieldRef {
+    const char* name;
+    std::string BJ::*member;
+};
+// Every display field, in the order the replay driver dumps them.
+extern const std::array<FieldRef, 51> kFields;
+std::string BJ::*field_named(std::string_view name);
+
+// The messages the table state shows.
+inline constexpr const char* kExhaustedMessage = "Card Count cannot be less than 0. Try again";
+inline constexpr const char* kRangeMessage =
+    "That would take a count past the limit the table can keep, so nothing was changed.";
+
+// Runs one user action on the table. If a result would leave the 16-bit range, the whole action
+// is undone (the table and the statistics as they were before it) and the user is told.
+template <class Action> void guarded(BJ& bj, Action&& action) {
+    BJ saved_table = bj;
+    Stats saved_stats = bj.stats();
+    try {
+        action();
+    } catch (const RangeError&) {
+        bj = saved_table;
+        bj.stats() = saved_stats;
+        bj.host().message(kRangeMessage);
+    }
+}
+
+} // namespace velmora

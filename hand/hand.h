@@ -1,0 +1,52 @@
+#pragma once
+// Hand tracking and settlement: totals, hit probabilities, settlement, New Hand, split hands,
+// naturals and taking a card back from a hand.
+#include "core/state.h"
+
+namespace velmora {
+
+// The advice pass after every change to a hand: totals first, then the strategy dispatch.
+void adv(BJ& bj);
+void cnt_aces(BJ& bj);
+void dcnt_aces(BJ& bj);
+
+// The probability refresh: safe and bust chances, the Hard/Soft label, the true count, settlement.
+void prob(BJ& bj);
+// prob's first step: the working copies of the shoe (left_all, left_a ... left_2).
+void copy_shoe(BJ& bj);
+void tally(BJ& bj);
+void s_tally(BJ& bj);
+
+// The New Hand button: the guard, then new_h.
+void new_hand(BJ& bj);
+void new_h(BJ& bj);
+inline constexpr const char* kNewHandGuardMessage =
+    "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.";
+
+// The split buttons.
+void split(BJ& bj);
+void nosplit(BJ& bj);
+// What NoSplit does to split_cnt and the split buttons, without its hit/stand advice: also used
+// when the player takes a card instead of splitting.
+void decline_split(BJ& bj);
+void hnd1(BJ& bj);
+void hnd2(BJ& bj);
+void hnd3(BJ& bj);
+void hnd4(BJ& bj);
+
+// The natural buttons.
+void dealer_bj(BJ& bj);
+void player_bj(BJ& bj);
+
+// Double-click on a hand slot (0 to 7) of a hand.
+void take(BJ& bj, Hand hand, int slot);
+inline constexpr const char* kUndoStep2Message = "Undo Step 2 Complete! Continue play.";
+inline constexpr const char* kTakeEmptyMessage =
+    "That slot holds no card, so there is nothing to take back.";
+inline constexpr const char* kTakeNotLastMessage =
+    "Only the last card of a hand can be taken back. Take back the cards after it first.";
+
+// The statistics window's Reset All, up to closing the window.
+void reset_all(BJ& bj);
+
+} // namespace velmora

@@ -1,0 +1,135 @@
+// Closing a hand: the New Hand guard, counting the outcome into the session statistics, the
+// advantage and the next bet. Also Reset All of the statistics.
+#include "core/shoe.h"
+#include "hand/hand.h"
+
+namespace velmora {
+namespace {
+
+void add_one(std::string& label) { label = text(checked16(int16(label) + 1)); }
+
+// The statistics label that counts an outcome word, or nullptr for a word it does not count.
+std::string* label_for(Stats& s, const std::string& word, bool with_naturals) {
+    if (word == "Win")
+        return &s.Label4;
+    if (word == "Lose")
+        return &s.Label6;
+    if (word == "BUST!")
+        return &s.Label8;
+    if (word == "Push")
+        return &s.Label10;
+    if (with_naturals && word == "Blackjack!")
+        return &s.Label2;
+    if (with_naturals && word == "Srnd")
+        return &s.Label12;
+    return nullptr;
+}
+
+void count_hand(BJ& bj) {
+    bj.hands_shoe = checked16(bj.hands_shoe + 1);
+    bj.hands_sess = checked16(bj.hands_sess + 1);
+    bj.Label19 = text(bj.hands_shoe);
+    bj.Label21 = text(bj.hands_sess);
+}
+
+void count_split_hand(BJ& bj, const std::string& result) {
+    if (std::string* label = label_for(bj.stats(), result, false))
+        add_one(*label);
+    count_hand(bj);
+}
+
+} // namespace
+
+void new_hand(BJ& bj) {
+    const double hard = num(bj.hrdtot);
+    const double soft = num(bj.sftot);
+    const double dealer = num(bj.dlcrdtot);
+    if (hard >= 21 || (soft >= 21 && dealer > 1))
+        new_h(bj);
+    else if (bj.resp == "Surrender")
+        new_h(bj);
+    else if (dealer < 2 || num(bj.dlrtot) < 17) {
+        bj.host().message(kNewHandGuardMessage);
+        bj.Option1 = Hand::Dealer;
+    } else
+        new_h(bj);
+}
+
+void new_h(BJ& bj) {
+    Stats& s = bj.stats();
+    // 1. Clear the hands.
+    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
+    bj.resp.clear();
+    bj.safe.clear();
+    bj.bust.clear();
+    for (auto slot : kPlayerSlots)
+        bj.*slot = "0";
+    for (auto slot : kDealerSlots)
+        bj.*slot = "0";
+    bj.hrdtot = bj.dlrtot = "0";
+    bj.Option1 = Hand::Player;
+    bj.visible.Command4 = false;
+    bj.visible.ins = false;
+    // 2. Count the hand.
+    count_hand(bj);
+    // 3. The round's state. NoSplit goes with the other split buttons, so it can never take a
+    // split off a later hand.
+    bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
+    bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
+    bj.visible.nosplit = false;
+    bj.dealer_bust_counted = false;
+    // 4. The completed split hands, each one more hand played.
+    if (!bj.split_res1.empty())
+        count_split_hand(bj, bj.split_res1);
+    if (bj.split_tot2 != 0 && !bj.split_res2.empty())
+        count_split_hand(bj, bj.split_res2);
+    if (bj.split_tot3 != 0 && !bj.split_res3.empty())
+        count_split_hand(bj, bj.split_res3);
+    // 5. The hand in the slots.
+    if (std::string* label = label_for(s, bj.Label22, true))
+        add_one(*label);
+    // 6. Totals and rates.
+    const std::int16_t naturals = int16(s.Label2);
+    const std::int16_t wins = int16(s.Label4);
+    const std::int16_t losses = int16(s.Label6);
+    const std::int16_t busts = int16(s.Label8);
+    s.Label14 = text(checked16(wins + naturals));
+    s.Label16 = text(checked16(busts + losses));
+    const std::int16_t played = checked16(int16(bj.Label21) - int16(s.Label10));
+    const double hands = bj.hands_sess;
+    s.pbj = show(naturals / hands, Pattern::Percent1);
+    s.pbst = show(busts / hands, Pattern::Percent1);
+    s.dbj = show(bj.dbj_cnt / hands, Pattern::Percent1);
+    s.dbst = show(bj.dbst_cnt / hands, Pattern::Percent1);
+    // 7. Winning percentage.
+    bj.Label24 = played != 0 ? show((wins + naturals) / static_cast<double>(played),
+                                    Pattern::Percent1)
+                             : "0.0%";
+    // 8. The outcome is counted.
+    bj.Label22.clear();
+    // 9. Advantage.
+    show_advantage(bj);
+    // 10. The next bet, in units of the base unit.
+    const double c = bj.rules()[Key::ASC] ? num(bj.atc) : num(bj.tcnt);
+    const std::string& minbet = bj.rules().minbet;
+    const auto unit = parse_number(minbet);
+    if (c <= 1 || !unit)
+        bj.bet = minbet; // a base unit that is not a number is shown as typed
+    else
+        bj.bet = text_of(*unit * (c > 5 ? 6 : c));
+    // 11. Clear the split results.
+    bj.split_res1.clear();
+    bj.split_res2.clear();
+    bj.split_res3.clear();
+    bj.split_tot2 = bj.split_tot3 = 0;
+}
+
+void reset_all(BJ& bj) {
+    Stats& s = bj.stats();
+    for (const auto& f : kStatsFields)
+        s.*f.member = "0";
+    bj.Label19 = bj.Label21 = bj.Label24 = "0";
+    decks(bj);
+}
+
+} // namespace velmora

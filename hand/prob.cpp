@@ -1,0 +1,62 @@
+// The probability refresh: the chances of the next card, the Hard/Soft label, then the count
+// indices and the settlement.
+#include "core/shoe.h"
+#include "hand/hand.h"
+
+namespace velmora {
+
+void copy_shoe(BJ& bj) {
+    bj.left_all = int16(bj.Label15);
+    bj.left_a = int16(bj.Text1);
+    bj.left_t = int16(bj.Text5);
+    bj.left_9 = int16(bj.Text6);
+    bj.left_8 = int16(bj.Text7);
+    bj.left_7 = int16(bj.Text8);
+    bj.left_6 = int16(bj.Text9);
+    bj.left_5 = int16(bj.Text10);
+    bj.left_4 = int16(bj.Text11);
+    bj.left_3 = int16(bj.Text12);
+    bj.left_2 = int16(bj.Text13);
+}
+
+void prob(BJ& bj) {
+    ++bj.prob_runs;
+    copy_shoe(bj);
+    // Cards left of each value 2 to 9, by value.
+    const std::array<std::int16_t, 10> left{0,         0,         bj.left_2, bj.left_3, bj.left_4,
+                                            bj.left_5, bj.left_6, bj.left_7, bj.left_8, bj.left_9};
+    const double n = num(bj.need);
+    const double d = bj.left_all - 1.0;
+    const bool counted = n >= 2 && n <= 9 && n == static_cast<int>(n);
+
+    if (bj.left_all < 2) {
+        // No next card to speak of: no chance can be given.
+        bj.safe = "NA";
+        bj.bust = "NA";
+    } else {
+        if (n >= 10) {
+            bj.safe = "100%";
+            bj.bust = "NA";
+        } else if (counted) {
+            long long cards = bj.left_a;
+            for (int v = 2; v <= static_cast<int>(n); ++v)
+                cards += left[static_cast<std::size_t>(v)];
+            bj.safe = show(cards / d, Pattern::Percent2);
+        } else if (n == 1) {
+            bj.safe = "NA";
+        }
+        if (n > 9) {
+            bj.bust = "NA";
+        } else if (counted) {
+            long long cards = bj.left_t;
+            for (int v = static_cast<int>(n) + 1; v <= 9; ++v)
+                cards += left[static_cast<std::size_t>(v)];
+            bj.bust = show(cards / d, Pattern::Percent2);
+        }
+    }
+    bj.Label3 = (num(bj.sftot) > 0 && num(bj.plcrdtot) == 2) ? "Soft" : "Hard";
+    tru_cnt(bj);
+    tally(bj);
+}
+
+} // namespace velmora

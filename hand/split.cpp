@@ -1,0 +1,91 @@
+// The split buttons: split hands are played one after another in the same slots, each starting
+// from the pair's first card.
+#include "hand/hand.h"
+#include "strategy/strategy.h"
+
+namespace velmora {
+namespace {
+
+void back_to_first_card(BJ& bj) {
+    bj.plcrdtot = "1";
+    for (std::size_t i = 1; i < 8; ++i)
+        bj.*kPlayerSlots[i] = "0";
+    long long sum = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
+        sum += bj.pl_vals[i];
+    }
+    bj.pl_total = checked16(sum);
+    bj.hrdtot = text(bj.pl_total);
+}
+
+} // namespace
+
+void split(BJ& bj) {
+    bj.visible.nosplit = false;
+    if (bj.split_cnt == 2)
+        bj.visible.hnd3 = true;
+    if (bj.hnd1_done == 1)
+        bj.visible.hnd1 = false;
+    if (bj.hnd2_done == 1)
+        bj.visible.hnd2 = false;
+    if (bj.split_cnt == 3)
+        bj.visible.hnd4 = true;
+    back_to_first_card(bj);
+    bj.visible.Command4 = false;
+    adv(bj);
+}
+
+void decline_split(BJ& bj) {
+    if (bj.split_cnt > 0)
+        bj.split_cnt = checked16(bj.split_cnt - 1);
+    bj.visible.Command4 = false;
+    bj.visible.nosplit = false;
+    if (bj.split_cnt == 0) {
+        bj.visible.hnd1 = false;
+        bj.visible.hnd2 = false;
+    } else {
+        // A declined re-split: the split hand in play must still be completed.
+        if (bj.hnd1_done == 1)
+            bj.visible.hnd1 = false;
+        if (bj.hnd2_done == 1)
+            bj.visible.hnd2 = false;
+    }
+}
+
+void nosplit(BJ& bj) {
+    decline_split(bj);
+    std_opt(bj);
+}
+
+void hnd1(BJ& bj) {
+    bj.split_tot1 = bj.pl_total;
+    bj.visible.hnd1 = false;
+    bj.Option1 = Hand::Player;
+    back_to_first_card(bj);
+    bj.hnd1_done = 1;
+}
+
+void hnd2(BJ& bj) {
+    bj.visible.hnd2 = false;
+    bj.hnd2_done = 1;
+    if (bj.split_cnt < 2)
+        return;
+    bj.split_tot2 = bj.pl_total;
+    back_to_first_card(bj);
+    bj.Option1 = Hand::Player;
+}
+
+void hnd3(BJ& bj) {
+    bj.visible.hnd3 = false;
+    if (bj.split_cnt < 3)
+        return;
+    bj.split_tot3 = bj.pl_total;
+    bj.visible.hnd4 = true;
+    back_to_first_card(bj);
+    bj.Option1 = Hand::Player;
+}
+
+void hnd4(BJ& bj) { bj.visible.hnd4 = false; }
+
+} // namespace velmora

@@ -1,0 +1,96 @@
+// The first half of the advice pass: both hands' totals, the needed card, the working total and
+// the selector, then the strategy dispatch.
+#include "hand/hand.h"
+#include "strategy/strategy.h"
+
+namespace velmora {
+namespace {
+
+int aces_in(const BJ& bj, const Slots& slots) {
+    int n = 0;
+    for (auto slot : slots)
+        if (num(bj.*slot) == 11)
+            ++n;
+    return n;
+}
+
+// With two or more aces, one stays at 11 when the rest of the hand fits in 21; else all count 1.
+long long demoted(long long total, int aces, std::int16_t& rest) {
+    rest = checked16(total - 11LL * aces);
+    if (rest + 10 + aces <= 21)
+        return total - 10LL * (aces - 1);
+    return total - 10LL * aces;
+}
+
+} // namespace
+
+void cnt_aces(BJ& bj) {
+    const int n = aces_in(bj, kPlayerSlots);
+    const long long hard = int16(bj.hrdtot);
+    if (n == 0)
+        bj.sftot = "0";
+    else if (n == 1)
+        bj.sftot = text(checked16(hard - 10));
+    else
+        bj.sftot = text(checked16(demoted(hard, n, bj.pl_ace_cnt)));
+}
+
+void dcnt_aces(BJ& bj) {
+    const int n = aces_in(bj, kDealerSlots);
+    const long long total = int16(bj.dlrtot);
+    if (n == 1)
+        bj.dlrtot = text(checked16(total - 10));
+    else if (n >= 2)
+        bj.dlrtot = text(checked16(demoted(total, n, bj.dl_ace_cnt)));
+    bj.dl_total = int16(bj.dlrtot);
+}
+
+void adv(BJ& bj) {
+    long long sum = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
+        sum += bj.pl_vals[i];
+    }
+    bj.pl_total = checked16(sum);
+    bj.hrdtot = text(bj.pl_total);
+
+    sum = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        bj.dl_vals[i] = int16(bj.*kDealerSlots[i]);
+        sum += bj.dl_vals[i];
+    }
+    bj.dl_total = checked16(sum);
+    bj.dlrtot = text(bj.dl_total);
+
+    double hard = num(bj.hrdtot);
+    double soft = num(bj.sftot);
+    if (hard > 0 && hard <= 21 && soft == 0) {
+        bj.need = text(checked16(21 - bj.pl_total));
+    } else {
+        cnt_aces(bj);
+        bj.soft_total = int16(bj.sftot);
+        bj.need = text(checked16(21 - bj.soft_total));
+    }
+
+    hard = num(bj.hrdtot);
+    soft = num(bj.sftot);
+    if (hard > 21)
+        bj.pl_total = soft > 0 ? int16(bj.sftot) : int16(bj.hrdtot);
+    else
+        bj.pl_total =
+            (soft > 0 && soft <= 21 && 21 - soft <= 21 - hard) ? int16(bj.sftot) : int16(bj.hrdtot);
+
+    if (bj.dl_total > 21)
+        dcnt_aces(bj);
+
+    if (num(bj.plcrdtot) == 2)
+        bj.Option1 = Hand::Dealer;
+    if (num(bj.dlcrdtot) == 1)
+        bj.Option1 = Hand::Player;
+    if (num(bj.plcrdtot) == 3 && bj.dbl_flag == 1)
+        bj.Option1 = Hand::Dealer;
+
+    dispatch(bj);
+}
+
+} // namespace velmora

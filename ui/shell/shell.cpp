@@ -1,0 +1,213 @@
+#include "ui/shell/shell.h"
+
+#include <array>
+#include <limits>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+
+namespace velmora {
+namespace {
+
+struct PlacementKey {
+    const char* name;
+    int Placement::*member;
+};
+// In the order unload writes them.
+inline constexpr std::array<PlacementKey, 4> kPlacementKeys{{
+    {"MainLeft", &Placement::left},
+    {"MainTop", &Placement::top},
+    {"MainWidth", &Placement::width},
+    {"MainHeight", &Placement::height},
+}};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Empty, or digits with an optional decimal part of at least one digit.
+bool is_unit_text(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_digit(text[i]))
+        ++i;
+    if (i == text.size())
+        return true;
+    if (i == 0 || text[i] != '.' || i + 1 == text.size())
+        return false;
+    for (++i; i < text.size(); ++i)
+        if (!is_digit(text[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Placement read_placement(const SettingsStore& store) {
+    Placement p;
+    for (const auto& k : kPlacementKeys) {
+        const int fallback = kDefaultPlacement.*k.member;
+        const auto value = parse_number(store.get(k.name, text(fallback)));
+        // The program writes only whole numbers; anything else, or a number no window could
+        // stand at, reads as the key's default.
+        if (!value)
+            continue;
+        const double whole = round_even(*value, 0);
+        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+            continue;
+        p.*k.member = static_cast<int>(whole);
+    }
+    return p;
+}
+
+void write_placement(const Placement& p, SettingsStore& store) {
+    for (const auto& k : kPlacementKeys)
+        store.set(k.name, text(p.*k.member));
+}
+
+Shell::Shell(SettingsStore& store, Host& host)
+    : store_(store), host_(host), table_(rules_, stats_, host_) {}
+
+void Shell::start() {
+    load_rules(rules_, store_);
+    started_ = true;
+    windows_.config = true;
+    windows_.config_cancel = false;
+}
+
+bool Shell::set_minbet(const std::string& text) {
+    if (!is_unit_text(text))
+        return false;
+    rules_.minbet = text;
+    return true;
+}
+
+// A base unit left empty or at zero when the window closes would make every bet suggestion
+// zero, so it goes back to the one in force before.
+void Shell::confirm_minbet() {
+    if (num(rules_.minbet) > 0)
+        last_minbet_ = rules_.minbet;
+    else
+        rules_.minbet = last_minbet_;
+}
+
+void Shell::accept() {
+    windows_.config = false;
+    confirm_minbet();
+    if (!windows_.main_created) {
+        placement_ = read_placement(store_);
+        guarded(table_, [&] { icount(table_); });
+        windows_.main_created = true;
+    }
+    windows_.main_visible = true;
+    guarded(table_, [&] { decks(table_); });
+    if (!store_rules(rules_, store_))
+        host_.message(kRulesNotSavedMessage);
+}
+
+void Shell::cancel() {
+    windows_.config = false;
+    confirm_minbet();
+    windows_.main_visible = true;
+}
+
+void Shell::configure() {
+    windows_.config = true;
+    windows_.config_cancel = true;
+}
+
+void Shell::show_stats() { windows_.stats = true; }
+void Shell::close_stats() { windows_.stats = false; }
+
+void Shell::reset_all() {
+    guarded(table_, [&] { velmora::reset_all(table_); });
+    windows_.stats = false;
+}
+
+void Shell::exit() {
+    if (host_.question(kExitQuestion))
+        close();
+}
+
+void Shell::close() {
+    unload();
+    windows_.config = false;
+    windows_.stats = false;
+    windows_.main_visible = false;
+    windows_.ended = true;
+}
+
+void Shell::unload() {
+    // A minimised window has no place of its own to keep; the stored one stays.
+    if (windows_.minimized)
+        return;
+    write_placement(placement_, store_);
+    // The program is ending: a placement that could not be kept is not worth a message.
+    static_cast<void>(store_.commit());
+}
+
+void Shell::move(int left_twips, int top_twips) {
+    placement_.left = left_twips;
+    placement_.top = top_twips;
+}
+
+void Shell::minimize() { windows_.minimized = true; }
+void Shell::restore() { windows_.minimized = false; }
+
+void Shell::card(Rank r) {
+    guarded(table_, [&] { velmora::card(table_, r); });
+}
+
+void Shell::select(Hand h) { table_.Option1 = h; }
+
+void Shell::new_hand() {
+    guarded(table_, [&] { velmora::new_hand(table_); });
+}
+
+void Shell::shuffle() {
+    guarded(table_, [&] { velmora::shuffle(table_); });
+}
+
+void Shell::split() {
+    guarded(table_, [&] { velmora::split(table_); });
+}
+
+void Shell::nosplit() {
+    guarded(table_, [&] { velmora::nosplit(table_); });
+}
+
+void Shell::hnd(int number) {
+    guarded(table_, [&] {
+        switch (number) {
+        case 1:
+            hnd1(table_);
+            break;
+        case 2:
+            hnd2(table_);
+            break;
+        case 3:
+            hnd3(table_);
+            break;
+        case 4:
+            hnd4(table_);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void Shell::dealer_bj() {
+    guarded(table_, [&] { velmora::dealer_bj(table_); });
+}
+
+void Shell::player_bj() {
+    guarded(table_, [&] { velmora::player_bj(table_); });
+}
+
+void Shell::fix(Rank r) {
+    guarded(table_, [&] { velmora::fix(table_, r); });
+}
+
+void Shell::take(Hand h, int slot) {
+    guarded(table_, [&] { velmora::take(table_, h, slot); });
+}
+
+} // namespace velmora

@@ -1,0 +1,111 @@
+#pragma once
+// The application shell without any toolkit: start-up, the rules window's Accept and Cancel, the
+// main window's Configure, Stats and Exit, its placement, and the statistics window's buttons.
+// The Qt windows and the replay driver both call these handlers, then render from the state.
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+#include "rules/rules.h"
+
+namespace velmora {
+
+// The main window's outer placement, in twips.
+struct Placement {
+    int left = 1000, top = 1000, width = 9045, height = 4965;
+};
+inline constexpr Placement kDefaultPlacement{};
+
+struct Windows {
+    bool config = false;        // the rules window is shown
+    bool config_cancel = false; // its Cancel button is shown
+    bool stats = false;         // the statistics window is shown
+    bool main_created = false;  // the main window exists (first Accept)
+    bool main_visible = false;
+    bool minimized = false;
+    bool ended = false;
+};
+
+inline constexpr const char* kExitQuestion = "Are You Sure You Want To Exit Velmora?";
+inline constexpr const char* kRulesNotSavedMessage =
+    "The rules could not be saved. They stay in force for this session.";
+
+class Shell {
+public:
+    Shell(SettingsStore& store, Host& host);
+
+    // Start-up: the rules are loaded and the rules window is shown with Accept only.
+    void start();
+    bool started() const { return started_; }
+
+    // The rules window.
+    void accept();
+    void cancel();
+    // The base unit's field takes only a number it can hold while being typed: empty, or digits
+    // with an optional decimal part. Anything else is refused and nothing changes.
+    bool set_minbet(const std::string& text);
+
+    // The main window's own buttons and window actions.
+    void configure();
+    void show_stats();
+    void exit();  // asks first
+    void close(); // the close box: no question
+    void move(int left_twips, int top_twips);
+    void minimize();
+    void restore();
+
+    // The statistics window.
+    void reset_all();
+    void close_stats();
+
+    // The table's controls; each is one guarded action on the table.
+    void card(Rank r);
+    void select(Hand h);
+    void new_hand();
+    void shuffle();
+    void split();
+    void nosplit();
+    void hnd(int number); // 1 to 4
+    void dealer_bj();
+    void player_bj();
+    void fix(Rank r);
+    void take(Hand h, int slot); // slot 0 to 7
+
+    BJ& table() { return table_; }
+    const BJ& table() const { return table_; }
+    Config& rules() { return rules_; }
+    const Config& rules() const { return rules_; }
+    Stats& stats() { return stats_; }
+    const Stats& stats() const { return stats_; }
+    const Windows& windows() const { return windows_; }
+    const Placement& placement() const { return placement_; }
+    // The view reports where the window really is before it closes.
+    void set_placement(const Placement& p) { placement_ = p; }
+    SettingsStore& store() { return store_; }
+
+    // True when the main window's controls can take a click.
+    bool table_usable() const {
+        return windows_.main_created && windows_.main_visible && !windows_.minimized &&
+               !windows_.ended;
+    }
+
+private:
+    void unload();
+    void confirm_minbet();
+
+    SettingsStore& store_;
+    Host& host_;
+    Config rules_;
+    Stats stats_;
+    BJ table_;
+    Windows windows_;
+    Placement placement_;
+    std::string last_minbet_ = kDefaultMinbet; // the base unit last confirmed
+    bool started_ = false;
+};
+
+// A stored placement text that is not a number reads as that key's default.
+Placement read_placement(const SettingsStore& store);
+void write_placement(const Placement& p, SettingsStore& store);
+
+} // namespace velmora
