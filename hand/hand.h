@@ -37,6 +37,9 @@ void hnd4(BJ& bj);
 // The natural buttons.
 void dealer_bj(BJ& bj);
 void player_bj(BJ& bj);
+inline constexpr const char* kNaturalNotEmptyMessage =
+    "A natural is entered into an empty hand. Take back the cards already in this hand first, or "
+    "enter the cards one by one.";
 
 // Double-click on a hand slot (0 to 7) of a hand.
 void take(BJ& bj, Hand hand, int slot);

@@ -4,9 +4,13 @@
 namespace velmora {
 namespace {
 
-// Takes the natural's ace and ten out of the shoe; false (and nothing changed) when either rank
-// is exhausted.
-bool take_natural(BJ& bj) {
+// Takes the natural's ace and ten out of the shoe; false (and nothing changed) when the hand
+// already holds a card, which the natural would write over, or when either rank is exhausted.
+bool take_natural(BJ& bj, const std::string& counter) {
+    if (num(counter) != 0) {
+        bj.host().message(kNaturalNotEmptyMessage);
+        return false;
+    }
     if (num(bj.Text1) <= 0 || num(bj.Text5) <= 0) {
         bj.host().message(kExhaustedMessage);
         return false;
@@ -25,7 +29,7 @@ void count_ten(BJ& bj) {
 } // namespace
 
 void dealer_bj(BJ& bj) {
-    if (!take_natural(bj))
+    if (!take_natural(bj, bj.dlcrdtot))
         return;
     bj.dc1 = "11";
     bj.Text21 = "10";
@@ -37,7 +41,7 @@ void dealer_bj(BJ& bj) {
 }
 
 void player_bj(BJ& bj) {
-    if (!take_natural(bj))
+    if (!take_natural(bj, bj.plcrdtot))
         return;
     bj.pc1 = "11";
     bj.pc2 = "10";

@@ -21,20 +21,19 @@ inline constexpr std::array<PlacementKey, 4> kPlacementKeys{{
     {"MainHeight", &Placement::height},
 }};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Empty, or digits with an optional decimal part of at least one digit.
 bool is_unit_text(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && is_digit(text[i]))
         ++i;
-    if (i == text.size())
-        return true;
-    if (i == 0 || text[i] != '.' || i + 1 == text.size())
-        return false;
+    if (i == text.size()) return true;
+    if (i == 0 || text[i] != '.' || i + 1 == text.size()) return false;
     for (++i; i < text.size(); ++i)
-        if (!is_digit(text[i]))
-            return false;
+        if (!is_digit(text[i])) return false;
     return true;
 }
 
@@ -47,8 +46,7 @@ Placement read_placement(const SettingsStore& store) {
         const auto value = parse_number(store.get(k.name, text(fallback)));
         // The program writes only whole numbers; anything else, or a number no window could
         // stand at, reads as the key's default.
-        if (!value)
-            continue;
+        if (!value) continue;
         const double whole = round_even(*value, 0);
         if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
             continue;
@@ -73,8 +71,7 @@ void Shell::start() {
 }
 
 bool Shell::set_minbet(const std::string& text) {
-    if (!is_unit_text(text))
-        return false;
+    if (!is_unit_text(text)) return false;
     rules_.minbet = text;
     return true;
 }
@@ -98,8 +95,7 @@ void Shell::accept() {
     }
     windows_.main_visible = true;
     guarded(table_, [&] { decks(table_); });
-    if (!store_rules(rules_, store_))
-        host_.message(kRulesNotSavedMessage);
+    if (!store_rules(rules_, store_)) host_.message(kRulesNotSavedMessage);
 }
 
 void Shell::cancel() {
@@ -113,8 +109,12 @@ void Shell::configure() {
     windows_.config_cancel = true;
 }
 
-void Shell::show_stats() { windows_.stats = true; }
-void Shell::close_stats() { windows_.stats = false; }
+void Shell::show_stats() {
+    windows_.stats = true;
+}
+void Shell::close_stats() {
+    windows_.stats = false;
+}
 
 void Shell::reset_all() {
     guarded(table_, [&] { velmora::reset_all(table_); });
@@ -122,8 +122,7 @@ void Shell::reset_all() {
 }
 
 void Shell::exit() {
-    if (host_.question(kExitQuestion))
-        close();
+    if (host_.question(kExitQuestion)) close();
 }
 
 void Shell::close() {
@@ -136,8 +135,7 @@ void Shell::close() {
 
 void Shell::unload() {
     // A minimised window has no place of its own to keep; the stored one stays.
-    if (windows_.minimized)
-        return;
+    if (windows_.minimized) return;
     write_placement(placement_, store_);
     // The program is ending: a placement that could not be kept is not worth a message.
     static_cast<void>(store_.commit());
@@ -148,14 +146,20 @@ void Shell::move(int left_twips, int top_twips) {
     placement_.top = top_twips;
 }
 
-void Shell::minimize() { windows_.minimized = true; }
-void Shell::restore() { windows_.minimized = false; }
+void Shell::minimize() {
+    windows_.minimized = true;
+}
+void Shell::restore() {
+    windows_.minimized = false;
+}
 
 void Shell::card(Rank r) {
     guarded(table_, [&] { velmora::card(table_, r); });
 }
 
-void Shell::select(Hand h) { table_.Option1 = h; }
+void Shell::select(Hand h) {
+    table_.Option1 = h;
+}
 
 void Shell::new_hand() {
     guarded(table_, [&] { velmora::new_hand(table_); });

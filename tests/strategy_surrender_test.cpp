@@ -1,0 +1,143 @@
+// Late surrender: the index table on the exact two cards, and the settlement it does.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "strategy/strategy.h"
+#include "support/scripted_host.h"
+
+namespace velmora {
+namespace {
+
+using testing::Table;
+
+void seat(BJ& bj, int first, int second, int up, int tc) {
+    bj.pc1 = text(first);
+    bj.pc2 = text(second);
+    bj.plcrdtot = "2";
+    bj.hrdtot = text(first + second);
+    bj.dc1 = bj.dlrtot = text(up);
+    bj.dlcrdtot = "1";
+    bj.tcnt = text(tc);
+    bj.resp = "Hit";
+    bj.Option1 = Hand::Player;
+}
+
+constexpr std::optional<int> o;
+
+struct Row {
+    int first, second;
+    std::array<std::optional<int>, 4> from; // against 8, 9, 10, A
+};
+
+// clang-format off
+constexpr Row kGrid[] = {
+    {10, 6, {{4,  1,  -2, 0}}},
+    { 9, 7, {{4,  1,  -2, 0}}},
+    { 8, 8, {{o,  o,  1,  o}}},
+    {10, 5, {{5,  2,  -1, 1}}},
+    { 9, 6, {{6,  2,  0,  2}}},
+    { 8, 7, {{6,  2,  1,  2}}},
+    {10, 4, {{o,  6,  3,  5}}},
+    { 9, 5, {{o,  6,  3,  6}}},
+    { 8, 6, {{o,  5,  3,  5}}},
+    { 7, 7, {{o,  4,  2,  4}}},
+    { 8, 5, {{o,  o,  6,  o}}},
+    { 7, 6, {{o,  o,  6,  o}}},
+};
+// clang-format on
+constexpr std::array<int, 4> kUp{8, 9, 10, 11};
+
+std::string after(int first, int second, int up, int tc) {
+    Table t;
+    seat(t.bj, first, second, up, tc);
+    surr(t.bj);
+    return t.bj.resp;
+}
+
+TEST(Surrender, EachCellSurrendersFromItsIndexInEitherCardOrder) {
+    for (const Row& row : kGrid) {
+        for (std::size_t c = 0; c < kUp.size(); ++c) {
+            const auto& from = row.from[c];
+            if (!from) continue;
+            for (auto [a, b] : {std::pair{row.first, row.second}, {row.second, row.first}}) {
+                EXPECT_EQ(after(a, b, kUp[c], *from), "Surrender")
+                    << a << "-" << b << " against " << kUp[c] << " at tc " << *from;
+                EXPECT_EQ(after(a, b, kUp[c], *from - 1), "Hit")
+                    << a << "-" << b << " against " << kUp[c] << " at tc " << *from - 1;
+            }
+        }
+    }
+}
+
+TEST(Surrender, SixtySixHandsAndUpCardsSurrenderAndNoOthers) {
+    int surrendering = 0;
+    for (int a = 2; a <= 11; ++a)
+        for (int b = 2; b <= 11; ++b)
+            for (int up = 2; up <= 11; ++up)
+                if (after(a, b, up, 20) == "Surrender") ++surrendering;
+    EXPECT_EQ(surrendering, 66);
+}
+
+TEST(Surrender, OnlyTwoCardHandsWithTheUpCardIn) {
+    Table three;
+    seat(three.bj, 10, 6, 10, 10);
+    three.bj.plcrdtot = "3"; // 10, 3 and 3
+    surr(three.bj);
+    EXPECT_EQ(three.bj.resp, "Hit");
+    EXPECT_EQ(three.bj.Label22, "");
+
+    Table no_dealer;
+    seat(no_dealer.bj, 10, 6, 0, 10);
+    no_dealer.bj.dlcrdtot = "0";
+    surr(no_dealer.bj);
+    EXPECT_EQ(no_dealer.bj.resp, "Hit");
+}
+
+TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
+    Table t;
+    seat(t.bj, 8, 8, 10, 1);
+    t.bj.resp = "Split";
+    surr(t.bj);
+    EXPECT_EQ(t.bj.resp, "Surrender");
+    EXPECT_EQ(t.bj.Label22, "Srnd");
+    EXPECT_EQ(t.bj.Option1, Hand::Dealer);
+
+    // A surrender still standing from an earlier pass settles too, before the up card.
+    Table earlier;
+    seat(earlier.bj, 10, 6, 0, 0);
+    earlier.bj.dlcrdtot = "0";
+    earlier.bj.resp = "Surrender";
+    surr(earlier.bj);
+    EXPECT_EQ(earlier.bj.Label22, "Srnd");
+    EXPECT_EQ(earlier.bj.Option1, Hand::Dealer);
+}
+
+TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
+    struct Case {
+        int hard;
+        std::string resp, Label22;
+    };
+    const Case cases[] = {
+        {20, "", "Lose"},
+        {16, "", "Lose"},
+        {21, "Stand", ""},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.bj.plcrdtot = "3";
+        t.bj.hrdtot = text(c.hard);
+        t.bj.dc1 = "10";
+        t.bj.dlcrdtot = "3";
+        t.bj.dlrtot = "21";
+        t.bj.resp = "Stand";
+        surr(t.bj);
+        EXPECT_EQ(t.bj.resp, c.resp) << c.hard;
+        EXPECT_EQ(t.bj.Label22, c.Label22) << c.hard;
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,31 @@
+#pragma once
+// Bytes to user actions and back, for the fuzzer, its regression files and the seeded random
+// test. Any byte string decodes to a sequence of actions, so that every mutation the fuzzer
+// makes is a session someone could click through, with some arguments no control can produce
+// (slot 9, H5, a window dragged far off any screen, a base unit that is not a number).
+//
+// The format is what every committed corpus and regression file means: changing a table here
+// changes them all. The corpus check (velmora-fuzz-replay --check-corpus) fails when it has.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/velmora-replay/replay.h"
+
+namespace velmora::testing {
+
+// Each action is a verb byte and its arguments. An action cut short by the end of the bytes is
+// dropped.
+std::vector<replay::Action> decode_actions(std::span<const std::uint8_t> bytes);
+
+// The bytes that decode to these actions. Throws std::invalid_argument for an argument the
+// format cannot carry (every decoded argument can be carried).
+std::vector<std::uint8_t> encode_actions(std::span<const replay::Action> actions);
+
+// The action as a replay script line. Arguments no control can produce are shown in a form the
+// replay driver would reject ("h5", "take player slot 9"), and bytes that are not printable
+// as \xNN.
+std::string describe(const replay::Action& a);
+
+} // namespace velmora::testing

@@ -1,0 +1,66 @@
+#pragma once
+// The program's windows around one Shell. Every click calls one shell handler, then every
+// window is rendered again from the shell's records; the windows keep nothing of their own.
+#include <functional>
+#include <memory>
+
+#include "ui/help.h"
+#include "ui/host.h"
+#include "ui/shell/shell.h"
+
+namespace velmora::ui {
+
+class MainWindow;
+class RulesWindow;
+class StatsWindow;
+
+class Desktop {
+public:
+    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener());
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Start-up after the splash: the rules are loaded and the rules window shows, Accept only.
+    void start();
+
+    // Runs one handler, then renders.
+    template <class Handler> void act(Handler&& handler) {
+        if (shell_.windows().ended)
+            return;
+        handler();
+        render();
+    }
+
+    // Every window from the records: texts, visibility, the main window's first placement.
+    void render();
+
+    // The main window's placement as the shell should keep it, read from the window.
+    void report_placement();
+    void bring_main_to_front();
+    void open_help() const;
+
+    Shell& shell() { return shell_; }
+    MainWindow& main_window() { return *main_; }
+    RulesWindow& rules_window() { return *rules_; }
+    StatsWindow& stats_window() { return *stats_; }
+
+    // Called once, when the program has ended (Exit or the close box).
+    std::function<void()> on_ended;
+
+private:
+    HelpOpener help_;
+    QtHost host_;
+    Shell shell_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<RulesWindow> rules_;
+    std::unique_ptr<StatsWindow> stats_;
+    bool placed_ = false;
+    bool end_reported_ = false;
+};
+
+// The application-wide settings every entry point makes before it builds a window: names,
+// icon and a style that paints the buttons in their own colours.
+void prepare_application();
+
+} // namespace velmora::ui
