@@ -23,8 +23,7 @@ void tru_cnt(BJ& bj) {
     else
         return;
     // An empty shoe has no decks to divide by: the true counts keep their last texts.
-    if (d <= 0)
-        return;
+    if (d <= 0) return;
     bj.tcnt = show(round_even(num(bj.rcnt) / d, 1), Pattern::Whole);
     bj.atc = show(round_even(num(bj.arc) / d, 1), Pattern::Whole);
 }

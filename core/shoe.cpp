@@ -13,22 +13,14 @@ void bse(BJ& bj) {
         bj.bse_part = -0.74;
     // The sum is made in this order; the last digits of the result depend on it.
     bj.bse_val = 0;
-    if (r[Key::DD1])
-        bj.bse_val += 0.2;
-    if (r[Key::DD3] || r[Key::DD4])
-        bj.bse_val -= 0.14;
-    if (r[Key::DD4])
-        bj.bse_val -= 0.14;
-    if (r[Key::DD2])
-        bj.bse_val += 0.19;
-    if (r[Key::SA2])
-        bj.bse_val += 0.14;
-    if (r[Key::RS0])
-        bj.bse_val -= 0.05;
-    if (r[Key::DAS])
-        bj.bse_val += 0.1;
-    if (r[Key::Surr])
-        bj.bse_val += 0.06;
+    if (r[Key::DD1]) bj.bse_val += 0.2;
+    if (r[Key::DD3] || r[Key::DD4]) bj.bse_val -= 0.14;
+    if (r[Key::DD4]) bj.bse_val -= 0.14;
+    if (r[Key::DD2]) bj.bse_val += 0.19;
+    if (r[Key::SA2]) bj.bse_val += 0.14;
+    if (r[Key::RS0]) bj.bse_val -= 0.05;
+    if (r[Key::DAS]) bj.bse_val += 0.1;
+    if (r[Key::Surr]) bj.bse_val += 0.06;
     bj.bse_val = bj.bse_val + bj.bse_part;
 }
 
@@ -50,8 +42,7 @@ void decks(BJ& bj) {
         bj.shoe_decks = 6;
     else if (r[Key::D8])
         bj.shoe_decks = 8;
-    if (r[Key::D4] || r[Key::D6] || r[Key::D8])
-        bj.Label17 = text(bj.shoe_decks);
+    if (r[Key::D4] || r[Key::D6] || r[Key::D8]) bj.Label17 = text(bj.shoe_decks);
     bj.shoe_cards = checked16(bj.shoe_decks * 52);
     for (const RankRow& rank : kRanks)
         bj.*rank.field = text(bj.shoe_decks * rank.per_deck);
@@ -100,8 +91,7 @@ void shuffle(BJ& bj) {
         decks(bj);
         return;
     }
-    if (!bj.host().question(kShuffleQuestion))
-        return;
+    if (!bj.host().question(kShuffleQuestion)) return;
     decks(bj);
     bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
     bj.resp.clear();

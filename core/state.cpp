@@ -26,15 +26,13 @@ const std::array<FieldRef, 51> kFields{{
 
 std::optional<Rank> rank_of_key(char key) {
     for (const auto& r : kRanks)
-        if (r.key == key)
-            return r.rank;
+        if (r.key == key) return r.rank;
     return std::nullopt;
 }
 
 std::string BJ::*field_named(std::string_view name) {
     for (const auto& f : kFields)
-        if (name == f.name)
-            return f.member;
+        if (name == f.name) return f.member;
     return nullptr;
 }
 

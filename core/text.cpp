@@ -8,7 +8,9 @@
 namespace velmora {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The value as digits M and a scale s, value = M x 10^-s, from its 15-significant-digit form.
 struct Decimal {
@@ -62,8 +64,7 @@ Decimal round_decimal(Decimal d, int n, Halves halves) {
         return d;
     }
     auto drop = static_cast<std::size_t>(d.scale - n);
-    if (d.digits.size() < drop + 1)
-        d.digits.insert(0, drop + 1 - d.digits.size(), '0');
+    if (d.digits.size() < drop + 1) d.digits.insert(0, drop + 1 - d.digits.size(), '0');
     std::string kept = d.digits.substr(0, d.digits.size() - drop);
     std::string dropped = d.digits.substr(d.digits.size() - drop);
     bool up = false;
@@ -76,8 +77,7 @@ Decimal round_decimal(Decimal d, int n, Halves halves) {
         else
             up = (kept.back() - '0') % 2 == 1;
     }
-    if (up)
-        increment(kept);
+    if (up) increment(kept);
     d.digits = kept;
     d.scale = n;
     return d;
@@ -86,16 +86,14 @@ Decimal round_decimal(Decimal d, int n, Halves halves) {
 std::string render(const Decimal& d) {
     std::string digits = d.digits;
     auto n = static_cast<std::size_t>(d.scale);
-    if (digits.size() < n + 1)
-        digits.insert(0, n + 1 - digits.size(), '0');
+    if (digits.size() < n + 1) digits.insert(0, n + 1 - digits.size(), '0');
     std::string whole = digits.substr(0, digits.size() - n);
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
     std::string frac = digits.substr(digits.size() - n);
     bool zero = whole == "0" && frac.find_first_not_of('0') == std::string::npos;
     std::string out = (d.negative && !zero) ? "-" : "";
     out += whole;
-    if (n > 0)
-        out += "." + frac;
+    if (n > 0) out += "." + frac;
     return out;
 }
 
@@ -127,39 +125,35 @@ std::optional<double> parse_number(std::string_view text) {
             ++mantissa_digits;
         }
     }
-    if (mantissa_digits == 0)
-        return std::nullopt;
+    if (mantissa_digits == 0) return std::nullopt;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
-            ++j;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
         std::size_t exp_start = j;
         while (j < t.size() && is_digit(t[j]))
             ++j;
-        if (j == exp_start)
-            return std::nullopt;
+        if (j == exp_start) return std::nullopt;
         i = j;
     }
-    if (i != t.size())
-        return std::nullopt;
+    if (i != t.size()) return std::nullopt;
     std::string_view body = t.substr(start);
     if (body.front() == '.') {
         // from_chars wants a digit before the point
         std::string with_zero = "0" + std::string(body);
         double v = 0;
         auto r = std::from_chars(with_zero.data(), with_zero.data() + with_zero.size(), v);
-        if (r.ec != std::errc() || !std::isfinite(v))
-            return std::nullopt;
+        if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
         return negative ? -v : v;
     }
     double v = 0;
     auto r = std::from_chars(body.data(), body.data() + body.size(), v);
-    if (r.ec != std::errc() || !std::isfinite(v))
-        return std::nullopt;
+    if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
     return negative ? -v : v;
 }
 
-double num(std::string_view text) { return parse_number(text).value_or(0.0); }
+double num(std::string_view text) {
+    return parse_number(text).value_or(0.0);
+}
 
 std::int16_t checked16(long long value) {
     if (value < std::numeric_limits<std::int16_t>::min() ||
@@ -170,8 +164,7 @@ std::int16_t checked16(long long value) {
 
 std::int16_t int16(std::string_view text) {
     double v = num(text);
-    if (!(v > -32769.0 && v < 32768.0))
-        throw RangeError();
+    if (!(v > -32769.0 && v < 32768.0)) throw RangeError();
     double r = std::nearbyint(v); // the default rounding mode sends halves to even
     return checked16(static_cast<long long>(r));
 }
@@ -209,8 +202,8 @@ std::string text_of(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return text(static_cast<long long>(value));
     std::array<char, 64> buf{};
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general,
-                           15);
+    auto r =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
     return std::string(buf.data(), r.ptr);
 }
 

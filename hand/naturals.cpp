@@ -29,8 +29,7 @@ void count_ten(BJ& bj) {
 } // namespace
 
 void dealer_bj(BJ& bj) {
-    if (!take_natural(bj, bj.dlcrdtot))
-        return;
+    if (!take_natural(bj, bj.dlcrdtot)) return;
     bj.dc1 = "11";
     bj.Text21 = "10";
     bj.dlcrdtot = "2";
@@ -41,8 +40,7 @@ void dealer_bj(BJ& bj) {
 }
 
 void player_bj(BJ& bj) {
-    if (!take_natural(bj, bj.plcrdtot))
-        return;
+    if (!take_natural(bj, bj.plcrdtot)) return;
     bj.pc1 = "11";
     bj.pc2 = "10";
     bj.plcrdtot = "2";

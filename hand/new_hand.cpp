@@ -6,22 +6,18 @@
 namespace velmora {
 namespace {
 
-void add_one(std::string& label) { label = text(checked16(int16(label) + 1)); }
+void add_one(std::string& label) {
+    label = text(checked16(int16(label) + 1));
+}
 
 // The statistics label that counts an outcome word, or nullptr for a word it does not count.
 std::string* label_for(Stats& s, const std::string& word, bool with_naturals) {
-    if (word == "Win")
-        return &s.Label4;
-    if (word == "Lose")
-        return &s.Label6;
-    if (word == "BUST!")
-        return &s.Label8;
-    if (word == "Push")
-        return &s.Label10;
-    if (with_naturals && word == "Blackjack!")
-        return &s.Label2;
-    if (with_naturals && word == "Srnd")
-        return &s.Label12;
+    if (word == "Win") return &s.Label4;
+    if (word == "Lose") return &s.Label6;
+    if (word == "BUST!") return &s.Label8;
+    if (word == "Push") return &s.Label10;
+    if (with_naturals && word == "Blackjack!") return &s.Label2;
+    if (with_naturals && word == "Srnd") return &s.Label12;
     return nullptr;
 }
 
@@ -33,8 +29,7 @@ void count_hand(BJ& bj) {
 }
 
 void count_split_hand(BJ& bj, const std::string& result) {
-    if (std::string* label = label_for(bj.stats(), result, false))
-        add_one(*label);
+    if (std::string* label = label_for(bj.stats(), result, false)) add_one(*label);
     count_hand(bj);
 }
 
@@ -46,7 +41,7 @@ void new_hand(BJ& bj) {
     const double dealer = num(bj.dlcrdtot);
     if (hard >= 21 || (soft >= 21 && dealer > 1))
         new_h(bj);
-    else if (bj.resp == "Surrender")
+    else if (bj.resp == "Surrender" || bj.Label22 == "Srnd")
         new_h(bj);
     else if (dealer < 2 || num(bj.dlrtot) < 17) {
         bj.host().message(kNewHandGuardMessage);
@@ -79,15 +74,11 @@ void new_h(BJ& bj) {
     bj.visible.nosplit = false;
     bj.dealer_bust_counted = false;
     // 4. The completed split hands, each one more hand played.
-    if (!bj.split_res1.empty())
-        count_split_hand(bj, bj.split_res1);
-    if (bj.split_tot2 != 0 && !bj.split_res2.empty())
-        count_split_hand(bj, bj.split_res2);
-    if (bj.split_tot3 != 0 && !bj.split_res3.empty())
-        count_split_hand(bj, bj.split_res3);
+    if (!bj.split_res1.empty()) count_split_hand(bj, bj.split_res1);
+    if (bj.split_tot2 != 0 && !bj.split_res2.empty()) count_split_hand(bj, bj.split_res2);
+    if (bj.split_tot3 != 0 && !bj.split_res3.empty()) count_split_hand(bj, bj.split_res3);
     // 5. The hand in the slots.
-    if (std::string* label = label_for(s, bj.Label22, true))
-        add_one(*label);
+    if (std::string* label = label_for(s, bj.Label22, true)) add_one(*label);
     // 6. Totals and rates.
     const std::int16_t naturals = int16(s.Label2);
     const std::int16_t wins = int16(s.Label4);
@@ -102,9 +93,9 @@ void new_h(BJ& bj) {
     s.dbj = show(bj.dbj_cnt / hands, Pattern::Percent1);
     s.dbst = show(bj.dbst_cnt / hands, Pattern::Percent1);
     // 7. Winning percentage.
-    bj.Label24 = played != 0 ? show((wins + naturals) / static_cast<double>(played),
-                                    Pattern::Percent1)
-                             : "0.0%";
+    bj.Label24 = played != 0
+                     ? show((wins + naturals) / static_cast<double>(played), Pattern::Percent1)
+                     : "0.0%";
     // 8. The outcome is counted.
     bj.Label22.clear();
     // 9. Advantage.

@@ -4,49 +4,43 @@
 namespace velmora {
 namespace {
 
+// The outcome of a hand of total a against the dealer's b, or nullptr when no rule matches and the
+// hand keeps its word. Only an unsplit two-card hand can be a natural.
+const char* outcome(int a, int b, bool may_be_natural) {
+    if (may_be_natural && a == 21 && a > b) return "Blackjack!";
+    if (a > 0 && a < 22 && (a > b || b > 21)) return "Win";
+    if (a > 21 && b < 22) return "BUST!";
+    if (a < 21 && a < b && b < 22) return "Lose";
+    if (a == b && a < 22) return "Push";
+    return nullptr;
+}
+
 void settle_split(int a, int b, std::string& result) {
-    if (a > 0 && a < 22 && (a > b || b > 21))
-        result = "Win";
-    else if (a > 21 && b < 22)
-        result = "BUST!";
-    else if (a < 21 && a < b && b < 22)
-        result = "Lose";
-    else if (a == b && a < 22)
-        result = "Push";
+    if (const char* word = outcome(a, b, false)) result = word;
 }
 
 } // namespace
 
 void tally(BJ& bj) {
-    if (num(bj.dlcrdtot) <= 1)
-        return;
-    const int a = bj.pl_total;
-    const int b = bj.dl_total;
-    if (num(bj.plcrdtot) == 2 && a == 21 && a > b && bj.split_cnt == 0)
-        bj.Label22 = "Blackjack!";
-    else if (a > 0 && a < 22 && (a > b || b > 21))
-        bj.Label22 = "Win";
-    else if (a > 21 && b < 22)
-        bj.Label22 = "BUST!";
-    else if (a < 21 && a < b && b < 22)
-        bj.Label22 = "Lose";
-    else if (a == b && a < 22)
-        bj.Label22 = "Push";
+    if (num(bj.dlcrdtot) <= 1) return;
+    // A surrendered hand is over: the dealer's later cards do not turn it into a win or a loss.
+    if (bj.Label22 != "Srnd")
+        if (const char* word =
+                outcome(bj.pl_total, bj.dl_total, num(bj.plcrdtot) == 2 && bj.split_cnt == 0))
+            bj.Label22 = word;
 
     // One bust a hand, however many refreshes see the dealer over 21.
     if (num(bj.dlcrdtot) > 2 && num(bj.dlrtot) > 21 && !bj.dealer_bust_counted) {
         bj.dbst_cnt = checked16(bj.dbst_cnt + 1);
         bj.dealer_bust_counted = true;
     }
-    if (bj.split_cnt >= 1)
-        s_tally(bj);
+    if (bj.split_cnt >= 1) s_tally(bj);
 }
 
 void s_tally(BJ& bj) {
     settle_split(bj.split_tot1, bj.dl_total, bj.split_res1);
     settle_split(bj.split_tot2, bj.dl_total, bj.split_res2);
-    if (bj.split_cnt >= 2)
-        settle_split(bj.split_tot3, bj.dl_total, bj.split_res3);
+    if (bj.split_cnt >= 2) settle_split(bj.split_tot3, bj.dl_total, bj.split_res3);
 }
 
 } // namespace velmora

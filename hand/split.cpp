@@ -23,22 +23,17 @@ void back_to_first_card(BJ& bj) {
 
 void split(BJ& bj) {
     bj.visible.nosplit = false;
-    if (bj.split_cnt == 2)
-        bj.visible.hnd3 = true;
-    if (bj.hnd1_done == 1)
-        bj.visible.hnd1 = false;
-    if (bj.hnd2_done == 1)
-        bj.visible.hnd2 = false;
-    if (bj.split_cnt == 3)
-        bj.visible.hnd4 = true;
+    if (bj.split_cnt == 2) bj.visible.hnd3 = true;
+    if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
+    if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
+    if (bj.split_cnt == 3) bj.visible.hnd4 = true;
     back_to_first_card(bj);
     bj.visible.Command4 = false;
     adv(bj);
 }
 
 void decline_split(BJ& bj) {
-    if (bj.split_cnt > 0)
-        bj.split_cnt = checked16(bj.split_cnt - 1);
+    if (bj.split_cnt > 0) bj.split_cnt = checked16(bj.split_cnt - 1);
     bj.visible.Command4 = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 0) {
@@ -46,10 +41,8 @@ void decline_split(BJ& bj) {
         bj.visible.hnd2 = false;
     } else {
         // A declined re-split: the split hand in play must still be completed.
-        if (bj.hnd1_done == 1)
-            bj.visible.hnd1 = false;
-        if (bj.hnd2_done == 1)
-            bj.visible.hnd2 = false;
+        if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
+        if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
     }
 }
 
@@ -69,8 +62,7 @@ void hnd1(BJ& bj) {
 void hnd2(BJ& bj) {
     bj.visible.hnd2 = false;
     bj.hnd2_done = 1;
-    if (bj.split_cnt < 2)
-        return;
+    if (bj.split_cnt < 2) return;
     bj.split_tot2 = bj.pl_total;
     back_to_first_card(bj);
     bj.Option1 = Hand::Player;
@@ -78,14 +70,15 @@ void hnd2(BJ& bj) {
 
 void hnd3(BJ& bj) {
     bj.visible.hnd3 = false;
-    if (bj.split_cnt < 3)
-        return;
+    if (bj.split_cnt < 3) return;
     bj.split_tot3 = bj.pl_total;
     bj.visible.hnd4 = true;
     back_to_first_card(bj);
     bj.Option1 = Hand::Player;
 }
 
-void hnd4(BJ& bj) { bj.visible.hnd4 = false; }
+void hnd4(BJ& bj) {
+    bj.visible.hnd4 = false;
+}
 
 } // namespace velmora

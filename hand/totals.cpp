@@ -9,16 +9,14 @@ namespace {
 int aces_in(const BJ& bj, const Slots& slots) {
     int n = 0;
     for (auto slot : slots)
-        if (num(bj.*slot) == 11)
-            ++n;
+        if (num(bj.*slot) == 11) ++n;
     return n;
 }
 
 // With two or more aces, one stays at 11 when the rest of the hand fits in 21; else all count 1.
 long long demoted(long long total, int aces, std::int16_t& rest) {
     rest = checked16(total - 11LL * aces);
-    if (rest + 10 + aces <= 21)
-        return total - 10LL * (aces - 1);
+    if (rest + 10 + aces <= 21) return total - 10LL * (aces - 1);
     return total - 10LL * aces;
 }
 
@@ -80,15 +78,11 @@ void adv(BJ& bj) {
         bj.pl_total =
             (soft > 0 && soft <= 21 && 21 - soft <= 21 - hard) ? int16(bj.sftot) : int16(bj.hrdtot);
 
-    if (bj.dl_total > 21)
-        dcnt_aces(bj);
+    if (bj.dl_total > 21) dcnt_aces(bj);
 
-    if (num(bj.plcrdtot) == 2)
-        bj.Option1 = Hand::Dealer;
-    if (num(bj.dlcrdtot) == 1)
-        bj.Option1 = Hand::Player;
-    if (num(bj.plcrdtot) == 3 && bj.dbl_flag == 1)
-        bj.Option1 = Hand::Dealer;
+    if (num(bj.plcrdtot) == 2) bj.Option1 = Hand::Dealer;
+    if (num(bj.dlcrdtot) == 1) bj.Option1 = Hand::Player;
+    if (num(bj.plcrdtot) == 3 && bj.dbl_flag == 1) bj.Option1 = Hand::Dealer;
 
     dispatch(bj);
 }

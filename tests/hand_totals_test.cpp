@@ -44,13 +44,13 @@ TEST(HandTotals, PlayerHands) {
         {{A, A, N9},      "31", "21", "0",  21},
         {{A, A, N9, N5},  "36", "16", "5",  16},
         {{N7, A, N2},     "20", "10", "11", 20},
-        {{T, A},          "21", "11", "10", 21},
+        {{T, A},          "21", "11", "0",  21},
         {{N5, N6, T},     "21", "0",  "0",  21},
         // Any number of aces, in any of the eight slots.
         {{A, A, A, A, A, A},                 "66", "16", "5",  16},
         {{A, A, A, A, A, A, A, A},           "88", "18", "3",  18},
-        {{A, A, A, A, A, A, A, N9},          "86", "26", "-5", 26},
-        {{N2, N2, N2, N2, N2, N2, N2, A},    "23", "13", "8",  13},
+        {{A, A, A, A, A, A, A, N9},          "86", "16", "5",  16},
+        {{N2, N2, N2, N2, N2, N2, N2, A},    "25", "15", "6",  15},
         {{N2, N2, N2, N2, N2, N2, A, A},     "34", "14", "7",  14},
     };
     // clang-format on
@@ -124,7 +124,6 @@ TEST(HandTotals, DealerHandsDemoteAcesOnlyPastTwentyOne) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        deal(t.bj, Hand::Dealer, {});
         for (Rank r : c.cards)
             deal(t.bj, Hand::Dealer, {r});
         std::string name;
@@ -167,12 +166,9 @@ TEST(Selector, LaterRulesOverrideEarlierOnes) {
         Hand before, after;
     };
     const Case cases[] = {
-        {"2", "0", 0, Hand::Player, Hand::Dealer},
-        {"2", "1", 0, Hand::Dealer, Hand::Player},
-        {"3", "1", 1, Hand::Player, Hand::Dealer},
-        {"3", "1", 0, Hand::Dealer, Hand::Player},
-        {"3", "2", 0, Hand::Dealer, Hand::Dealer},
-        {"3", "2", 0, Hand::Player, Hand::Player},
+        {"2", "0", 0, Hand::Player, Hand::Dealer}, {"2", "1", 0, Hand::Dealer, Hand::Player},
+        {"3", "1", 1, Hand::Player, Hand::Dealer}, {"3", "1", 0, Hand::Dealer, Hand::Player},
+        {"3", "2", 0, Hand::Dealer, Hand::Dealer}, {"3", "2", 0, Hand::Player, Hand::Player},
         {"4", "1", 1, Hand::Player, Hand::Player},
     };
     for (const auto& c : cases) {
@@ -205,7 +201,7 @@ TEST(CntAces, SeveralAcesKeepOneAtElevenWhenTheRestFits) {
         const char* sftot;
     };
     const Case cases[] = {
-        {2, 0, "12"}, {2, 9, "21"}, {2, 10, "12"}, {3, 8, "21"}, {3, 9, "13"},
+        {2, 0, "12"}, {2, 9, "21"}, {2, 10, "12"}, {3, 8, "21"}, {3, 9, "12"},
         {5, 6, "21"}, {5, 7, "12"}, {6, 0, "16"},  {6, 5, "21"}, {7, 0, "17"},
     };
     for (const auto& c : cases) {
@@ -213,8 +209,7 @@ TEST(CntAces, SeveralAcesKeepOneAtElevenWhenTheRestFits) {
         int hard = 11 * c.aces + c.others;
         for (int i = 0; i < c.aces; ++i)
             t.bj.*kPlayerSlots[static_cast<std::size_t>(i)] = "11";
-        if (c.others > 0)
-            t.bj.*kPlayerSlots[static_cast<std::size_t>(c.aces)] = text(c.others);
+        if (c.others > 0) t.bj.*kPlayerSlots[static_cast<std::size_t>(c.aces)] = text(c.others);
         t.bj.hrdtot = text(hard);
         cnt_aces(t.bj);
         EXPECT_EQ(t.bj.sftot, c.sftot) << c.aces << " aces and " << c.others;
@@ -223,14 +218,14 @@ TEST(CntAces, SeveralAcesKeepOneAtElevenWhenTheRestFits) {
 
 TEST(DcntAces, DemotesByTheSameRuleAndUpdatesTheDealerTotal) {
     Table t;
-    t.bj.dc1 = "11";
+    t.bj.dc1 = "9";
     t.bj.Text21 = "11";
     t.bj.Text22 = "11";
-    t.bj.Text37 = "9"; // slot 8
+    t.bj.Text37 = "11"; // slot 8 counts too
     t.bj.dlrtot = "42";
     dcnt_aces(t.bj);
-    EXPECT_EQ(t.bj.dlrtot, "22"); // rest 9 + 10 + 3 > 21: every ace at 1... 3 + 9 = 12
-    EXPECT_EQ(t.bj.dl_total, 22);
+    EXPECT_EQ(t.bj.dlrtot, "12"); // one ace at 11 would make 22, so all three count 1
+    EXPECT_EQ(t.bj.dl_total, 12);
 }
 
 } // namespace

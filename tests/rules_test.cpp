@@ -25,12 +25,11 @@ MemoryStore store_with(std::initializer_list<std::pair<const char*, const char*>
 std::vector<Key> selected(const Config& c) {
     std::vector<Key> on;
     for (const auto& k : kKeys)
-        if (c[k.key])
-            on.push_back(k.key);
+        if (c[k.key]) on.push_back(k.key);
     return on;
 }
 
-const std::vector<Key> kFirstStart{Key::DD2, Key::SA1, Key::RS4, Key::DAS,
+const std::vector<Key> kFirstStart{Key::DD2, Key::SA1,  Key::RS4, Key::DAS,
                                    Key::D6,  Key::Nors, Key::ASC};
 
 TEST(Rules, FirstStartRecord) {
@@ -79,10 +78,10 @@ TEST(Rules, StoreWritesAllEighteenKeysInStoreOrder) {
     MemoryStore s;
     EXPECT_TRUE(store_rules(c, s));
     const Entries expected{
-        {"DD1", "True"},  {"DD2", "False"}, {"DD3", "False"}, {"DD4", "False"}, {"SA1", "True"},
-        {"SA2", "False"}, {"Nors", "1"},    {"RS0", "False"}, {"RS3", "True"},  {"RS4", "False"},
-        {"DAS", "True"},  {"NDAS", "False"}, {"4D", "True"},  {"6D", "False"},  {"8D", "False"},
-        {"Surr", "1"},    {"Burn", "0"},    {"ASC", "0"},
+        {"DD1", "True"},  {"DD2", "False"},  {"DD3", "False"}, {"DD4", "False"}, {"SA1", "True"},
+        {"SA2", "False"}, {"Nors", "1"},     {"RS0", "False"}, {"RS3", "True"},  {"RS4", "False"},
+        {"DAS", "True"},  {"NDAS", "False"}, {"4D", "True"},   {"6D", "False"},  {"8D", "False"},
+        {"Surr", "1"},    {"Burn", "0"},     {"ASC", "0"},
     };
     EXPECT_EQ(s.entries(), expected);
     EXPECT_FALSE(s.has("minbet"));
@@ -122,8 +121,13 @@ TEST(Rules, NextRunLoadsWhatWasStoredAndTheBaseUnitIsTenAgain) {
 
 TEST(Rules, LaterTrueKeyOfAGroupWins) {
     Config c;
-    load_rules(c, store_with({{"DD1", "True"}, {"DD2", "False"}, {"DD3", "True"}, {"DD4", "False"},
-                              {"4D", "True"}, {"6D", "False"}, {"8D", "True"}}));
+    load_rules(c, store_with({{"DD1", "True"},
+                              {"DD2", "False"},
+                              {"DD3", "True"},
+                              {"DD4", "False"},
+                              {"4D", "True"},
+                              {"6D", "False"},
+                              {"8D", "True"}}));
     EXPECT_TRUE(c[Key::DD3]);
     EXPECT_FALSE(c[Key::DD1]);
     EXPECT_TRUE(c[Key::D8]);
@@ -140,10 +144,19 @@ TEST(Rules, MissingKeyTakesItsDefaultEvenAfterAnEarlierTrueKey) {
 
 TEST(Rules, GroupWithNoTrueKeyTakesItsDefaultOption) {
     Config c;
-    load_rules(c, store_with({{"DD1", "False"}, {"DD2", "False"}, {"DD3", "False"}, {"DD4", "False"},
-                              {"4D", "False"}, {"6D", "False"}, {"8D", "False"},
-                              {"DAS", "False"}, {"NDAS", "False"}, {"RS0", "False"},
-                              {"RS3", "False"}, {"RS4", "False"}, {"SA1", "False"},
+    load_rules(c, store_with({{"DD1", "False"},
+                              {"DD2", "False"},
+                              {"DD3", "False"},
+                              {"DD4", "False"},
+                              {"4D", "False"},
+                              {"6D", "False"},
+                              {"8D", "False"},
+                              {"DAS", "False"},
+                              {"NDAS", "False"},
+                              {"RS0", "False"},
+                              {"RS3", "False"},
+                              {"RS4", "False"},
+                              {"SA1", "False"},
                               {"SA2", "False"}}));
     EXPECT_EQ(selected(c), kFirstStart);
 }
@@ -157,12 +170,9 @@ TEST(Rules, OptionTextOtherThanTrueOrFalseReadsAsMissing) {
     // 4D is stored "True" in every case; 6D and 8D are read after it.
     const Case cases[] = {
         {"6D", "maybe", Key::D6}, // missing 6D defaults to "True"
-        {"6D", "true", Key::D6},
-        {"6D", "1", Key::D6},
-        {"6D", "", Key::D6},
-        {"8D", "yes", Key::D4}, // missing 8D defaults to "False"
-        {"8D", "TRUE", Key::D4},
-        {"6D", "False", Key::D4},
+        {"6D", "true", Key::D6},  {"6D", "1", Key::D6},
+        {"6D", "", Key::D6},      {"8D", "yes", Key::D4}, // missing 8D defaults to "False"
+        {"8D", "TRUE", Key::D4},  {"6D", "False", Key::D4},
     };
     for (const auto& c : cases) {
         Config rules;

@@ -14,19 +14,17 @@
 namespace {
 
 using namespace velmora;
-using velmora::testing::Table;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using velmora::testing::Table;
 
 // Names of the fields, selector, buttons and round variables on which two tables differ.
 std::vector<std::string> differences(const BJ& a, const BJ& b) {
     std::vector<std::string> out;
     for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member)
-            out.push_back(f.name);
+        if (a.*f.member != b.*f.member) out.push_back(f.name);
     auto note = [&](bool differ, const char* name) {
-        if (differ)
-            out.push_back(name);
+        if (differ) out.push_back(name);
     };
     note(a.Option1 != b.Option1, "Option1");
     note(a.visible.Command4 != b.visible.Command4, "Command4");
@@ -112,8 +110,8 @@ TEST(CardEntry, ExhaustedRankIsRefusedAndNothingChanges) {
 TEST(CardEntry, NinthCardGoesIntoNoSlotButLeavesTheShoeAndCounts) {
     Table t;
     icount(t.bj);
-    deal(t.bj, Hand::Player, {Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::A, Rank::A, Rank::A,
-                              Rank::A});
+    deal(t.bj, Hand::Player,
+         {Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::A, Rank::A, Rank::A, Rank::A});
     ASSERT_EQ(t.bj.plcrdtot, "8");
     ASSERT_EQ(t.bj.Text3, "11");
     deal(t.bj, Hand::Player, {Rank::N5});
@@ -141,7 +139,7 @@ TEST(CardEntry, CountedRankContinuesFromTheShownRunningCount) {
 TEST(CardEntry, RunningCountAlwaysMatchesTheCardsGoneFromTheShoe) {
     Table t;
     icount(t.bj);
-    const Rank sequence[] = {Rank::T, Rank::N5, Rank::A,  Rank::N3, Rank::T,  Rank::N9,
+    const Rank sequence[] = {Rank::T,  Rank::N5, Rank::A,  Rank::N3, Rank::T,  Rank::N9,
                              Rank::N6, Rank::N2, Rank::N4, Rank::T,  Rank::N7, Rank::N8,
                              Rank::T,  Rank::N3, Rank::N6, Rank::A,  Rank::T,  Rank::N5,
                              Rank::N4, Rank::T,  Rank::N2, Rank::T};
@@ -332,8 +330,7 @@ void mid_hand(Table& t) {
     deal(t.bj, Hand::Player, {Rank::N8, Rank::N8});
     deal(t.bj, Hand::Dealer, {Rank::N7});
     deal(t.bj, Hand::Player, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6});
-    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6,
-                              Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6, Rank::N9});
     t.bj.resp = "Split";
     t.bj.safe = "38.96%";
     t.bj.bust = "61.36%";
@@ -495,8 +492,8 @@ TEST(Advantage, AddsPointFiveOneFivePerTrueCountRoundingOnTheDecimalForm) {
         const char* tcnt;
         const char* shown;
     };
-    const Case cases[] = {{"1", "0.23"}, {"0", "-0.29"}, {"2", "0.74"},
-                          {"-1", "-0.81"}, {"3", "1.26"}};
+    const Case cases[] = {
+        {"1", "0.23"}, {"0", "-0.29"}, {"2", "0.74"}, {"-1", "-0.81"}, {"3", "1.26"}};
     for (const auto& c : cases) {
         Table t;
         t.rules.select(Key::D4);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/shoe.h"
+#include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
 
@@ -137,6 +139,32 @@ TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
         EXPECT_EQ(t.bj.resp, c.resp) << c.hard;
         EXPECT_EQ(t.bj.Label22, c.Label22) << c.hard;
     }
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The selector moves to the dealer after a surrender, so the dealer's cards come next; they must
+// not turn the surrendered hand into a win or a loss.
+TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
+    Table t;
+    t.rules.set_switch(Key::Surr, true);
+    icount(t.bj);
+    card(t.bj, Rank::T);
+    card(t.bj, Rank::N6);
+    card(t.bj, Rank::T);
+    ASSERT_EQ(t.bj.resp, "Surrender");
+    ASSERT_EQ(t.bj.Label22, "Srnd");
+    ASSERT_EQ(t.bj.Option1, Hand::Dealer);
+    card(t.bj, Rank::N7); // dealer 17 beats 16
+    EXPECT_EQ(t.bj.Label22, "Srnd");
+    new_hand(t.bj);
+    EXPECT_EQ(t.stats.Label12, "1");
+    EXPECT_EQ(t.stats.Label6, "0");
+    EXPECT_EQ(t.bj.Label21, "1");
 }
 
 } // namespace

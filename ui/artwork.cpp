@@ -23,7 +23,8 @@ QPainterPath suit_path(Suit suit, const QRectF& r) {
     switch (suit) {
     case Suit::Heart:
         path.moveTo(x + w / 2, y + h);
-        path.cubicTo(x - w * 0.1, y + h * 0.55, x + w * 0.05, y - h * 0.05, x + w / 2, y + h * 0.25);
+        path.cubicTo(x - w * 0.1, y + h * 0.55, x + w * 0.05, y - h * 0.05, x + w / 2,
+                     y + h * 0.25);
         path.cubicTo(x + w * 0.95, y - h * 0.05, x + w * 1.1, y + h * 0.55, x + w / 2, y + h);
         break;
     case Suit::Spade: {
@@ -63,7 +64,9 @@ QPainterPath suit_path(Suit suit, const QRectF& r) {
     return path;
 }
 
-bool red(Suit s) { return s == Suit::Heart || s == Suit::Diamond; }
+bool red(Suit s) {
+    return s == Suit::Heart || s == Suit::Diamond;
+}
 
 // A card face in `r` (unrotated), with its rank in the corners and a large suit in the middle.
 void draw_card(QPainter& p, const QRectF& r, const QString& rank, Suit suit) {
@@ -80,18 +83,17 @@ void draw_card(QPainter& p, const QRectF& r, const QString& rank, Suit suit) {
     QFont font = sans(8, true);
     font.setPixelSize(qMax(6, static_cast<int>(r.height() * 0.17)));
     p.setFont(font);
-    const QRectF corner(r.left() + r.width() * 0.06, r.top() + r.height() * 0.03,
-                        r.width() * 0.3, r.height() * 0.2);
+    const QRectF corner(r.left() + r.width() * 0.06, r.top() + r.height() * 0.03, r.width() * 0.3,
+                        r.height() * 0.2);
     p.drawText(corner, Qt::AlignCenter, rank);
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     const qreal small = r.width() * 0.18;
-    p.drawPath(suit_path(suit, QRectF(corner.center().x() - small / 2, corner.bottom(), small,
-                                      small)));
+    p.drawPath(
+        suit_path(suit, QRectF(corner.center().x() - small / 2, corner.bottom(), small, small)));
     const qreal big = r.width() * 0.5;
-    p.drawPath(suit_path(suit, QRectF(r.center().x() - big / 2, r.center().y() - big / 2 +
-                                                                    r.height() * 0.06,
-                                      big, big)));
+    p.drawPath(suit_path(suit, QRectF(r.center().x() - big / 2,
+                                      r.center().y() - big / 2 + r.height() * 0.06, big, big)));
 }
 
 // A card drawn turned by `degrees` about the middle of its bottom edge.
@@ -103,9 +105,9 @@ void draw_turned_card(QPainter& p, const QPointF& foot, QSizeF size, qreal degre
     // A soft shadow first, so overlapping cards stand apart.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
-    p.drawRoundedRect(QRectF(-size.width() / 2 + 3, -size.height() + 4, size.width(),
-                             size.height()),
-                      size.width() * 0.08, size.width() * 0.08);
+    p.drawRoundedRect(
+        QRectF(-size.width() / 2 + 3, -size.height() + 4, size.width(), size.height()),
+        size.width() * 0.08, size.width() * 0.08);
     draw_card(p, QRectF(-size.width() / 2, -size.height(), size.width(), size.height()), rank,
               suit);
     p.restore();
@@ -175,8 +177,8 @@ void paint_splash(QPainter& p, const QRect& area) {
     // A gold rail around the top of the table.
     p.setPen(QPen(QColor(214, 176, 90, 200), r.width() / 110));
     p.setBrush(Qt::NoBrush);
-    const QRectF rail(r.left() - r.width() * 0.25, r.top() - r.height() * 0.55,
-                      r.width() * 1.5, r.height() * 1.25);
+    const QRectF rail(r.left() - r.width() * 0.25, r.top() - r.height() * 0.55, r.width() * 1.5,
+                      r.height() * 1.25);
     p.drawArc(rail, 200 * 16, 140 * 16);
 
     // A natural, with two more cards of the shoe behind it.
@@ -212,8 +214,8 @@ QIcon program_icon() {
         p.setPen(Qt::NoPen);
         p.setBrush(colour(kDarkPurple));
         p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.18, side * 0.18);
-        draw_turned_card(p, QPointF(side * 0.5, side * 0.9), QSizeF(side * 0.56, side * 0.76),
-                         0, "A", Suit::Spade);
+        draw_turned_card(p, QPointF(side * 0.5, side * 0.9), QSizeF(side * 0.56, side * 0.76), 0,
+                         "A", Suit::Spade);
         icon.addPixmap(pixmap);
     }
     return icon;

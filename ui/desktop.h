@@ -26,8 +26,7 @@ public:
 
     // Runs one handler, then renders.
     template <class Handler> void act(Handler&& handler) {
-        if (shell_.windows().ended)
-            return;
+        if (shell_.windows().ended) return;
         handler();
         render();
     }

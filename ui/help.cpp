@@ -42,8 +42,7 @@ void show_in_own_viewer(const QString& path) {
 
 HelpOpener system_help_opener() {
     return [](const QString& path) {
-        if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            return;
+        if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
         show_in_own_viewer(path);
     };
 }
@@ -51,11 +50,9 @@ HelpOpener system_help_opener() {
 QString help_file() {
     const QDir here(QCoreApplication::applicationDirPath());
     const QString beside = here.filePath(kHelpName);
-    if (QFileInfo::exists(beside))
-        return beside;
+    if (QFileInfo::exists(beside)) return beside;
     const QString installed = here.filePath(QString("../share/velmora/") + kHelpName);
-    if (QFileInfo::exists(installed))
-        return QDir::cleanPath(installed);
+    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
     return beside;
 }
 

@@ -14,8 +14,7 @@ namespace velmora::ui {
 
 double logical_dpi(const QWidget* widget) {
     const QScreen* screen = widget != nullptr ? widget->screen() : nullptr;
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 0.0;
     return dpi > 0 ? dpi : 96.0;
 }
@@ -60,19 +59,15 @@ void apply(QWidget* widget, const Look& look) {
     const QPalette::ColorRole ink = button  ? QPalette::ButtonText
                                     : field ? QPalette::Text
                                             : QPalette::WindowText;
-    if (look.text.set())
-        palette.setColor(ink, colour(look.text));
-    if (look.fill.set())
-        palette.setColor(face, colour(look.fill));
-    if (look.tooltip_fill)
-        palette.setColor(face, palette.color(QPalette::ToolTipBase));
+    if (look.text.set()) palette.setColor(ink, colour(look.text));
+    if (look.fill.set()) palette.setColor(face, colour(look.fill));
+    if (look.tooltip_fill) palette.setColor(face, palette.color(QPalette::ToolTipBase));
     widget->setPalette(palette);
     if ((look.fill.set() || look.tooltip_fill) && !button && !field)
         widget->setAutoFillBackground(true);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setAlignment(look.align);
-        if (look.border)
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (look.border) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     } else if (field) {
         static_cast<QLineEdit*>(widget)->setAlignment(look.align);
     }

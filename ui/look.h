@@ -18,7 +18,9 @@ struct Rgb {
 constexpr Rgb rgb(int r, int g, int b) {
     return Rgb{static_cast<short>(r), static_cast<short>(g), static_cast<short>(b)};
 }
-inline QColor colour(Rgb c) { return QColor(c.r, c.g, c.b); }
+inline QColor colour(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 inline constexpr Rgb kDarkPurple = rgb(64, 0, 64);
 inline constexpr Rgb kBlue = rgb(0, 0, 255);

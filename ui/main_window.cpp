@@ -49,11 +49,8 @@ constexpr Look kCardsLeft{.points = 12,
                           .border = true};
 constexpr Look kExpectation{.fill = kLightYellow};
 constexpr Look kAdvice{.points = 13.5, .align = Qt::AlignCenter};
-constexpr Look kInsurance{.bold = true,
-                          .text = kRed,
-                          .fill = kLightGrey,
-                          .align = Qt::AlignCenter,
-                          .border = true};
+constexpr Look kInsurance{
+    .bold = true, .text = kRed, .fill = kLightGrey, .align = Qt::AlignCenter, .border = true};
 constexpr Look kBet{.points = 12};
 constexpr Look kOutcome{.points = 12, .bold = true};
 constexpr Look kCentred{.align = Qt::AlignCenter};
@@ -217,8 +214,12 @@ constexpr const char* kCountTips[] = {"Shows remaining Aces in shoe.",
                                       "Shows remaining K-Q-J-10's in shoe."};
 constexpr const char* kFirstSlotTip = "This area shows the individual cards dealt to your hand.";
 
-QString q(const char* text) { return QString::fromUtf8(text); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -244,13 +245,11 @@ void MainWindow::build() {
         w->setObjectName(name);
         w->setGeometry(to_px(box, dpi));
         apply(w, look);
-        if (tip != nullptr)
-            w->setToolTip(q(tip));
+        if (tip != nullptr) w->setToolTip(q(tip));
     };
 
     for (const Control& c : kControls) {
-        if (c.name == nullptr)
-            continue;
+        if (c.name == nullptr) continue;
         QWidget* w = nullptr;
         switch (c.kind) {
         case Kind::Label: {
@@ -281,8 +280,7 @@ void MainWindow::build() {
         }
         }
         place_widget(w, c.name, c.box, c.look, c.tip);
-        if (auto* button = qobject_cast<QPushButton*>(w))
-            button->setFocusPolicy(Qt::NoFocus);
+        if (auto* button = qobject_cast<QPushButton*>(w)) button->setFocusPolicy(Qt::NoFocus);
     }
 
     for (std::size_t i = 0; i < kRanks.size(); ++i) {
@@ -291,15 +289,14 @@ void MainWindow::build() {
         auto* button = new QPushButton(q(r.caption), this);
         button->setFocusPolicy(Qt::NoFocus);
         place_widget(button, r.button, {left, kRankTop, kRankWidth, kRankHeight},
-                     {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)},
-                     nullptr);
+                     {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)}, nullptr);
         auto* count = new Field(this);
         place_widget(count, r.field_name, {left, kCountTop, kRankWidth, kCountHeight},
                      r.rank == Rank::T ? kCentred : kPlain, i < 2 ? kCountTips[i] : nullptr);
     }
 
-    auto slots = [&](const std::array<const char*, 8>& names, const std::array<int, 2>& columns,
-                     int width) {
+    auto hand_slots = [&](const std::array<const char*, 8>& names,
+                          const std::array<int, 2>& columns, int width) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             auto* slot = new Field(this);
             const int left = columns[i / 4];
@@ -307,8 +304,8 @@ void MainWindow::build() {
             place_widget(slot, names[i], {left, top, width, kSlotHeight}, kPlain, nullptr);
         }
     };
-    slots(kDealerSlotNames, kDealerColumns, kDealerSlotWidth);
-    slots(kPlayerSlotNames, kPlayerColumns, kPlayerSlotWidth);
+    hand_slots(kDealerSlotNames, kDealerColumns, kDealerSlotWidth);
+    hand_slots(kPlayerSlotNames, kPlayerColumns, kPlayerSlotWidth);
     findChild<Field*>("pc1")->setToolTip(q(kFirstSlotTip));
 
     // Bind the display fields by name; the counters that are never visible have no control.
@@ -350,9 +347,8 @@ void MainWindow::connect_handlers() {
     auto slot_handlers = [&](const std::array<const char*, 8>& names, Hand hand) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             const int slot = static_cast<int>(i);
-            findChild<Field*>(names[i])->on_double_click([d, s, hand, slot] {
-                d->act([s, hand, slot] { s->take(hand, slot); });
-            });
+            findChild<Field*>(names[i])->on_double_click(
+                [d, s, hand, slot] { d->act([s, hand, slot] { s->take(hand, slot); }); });
         }
     };
     slot_handlers(kDealerSlotNames, Hand::Dealer);
@@ -381,13 +377,11 @@ void MainWindow::connect_handlers() {
 void MainWindow::render(const BJ& bj) {
     for (const FieldBinding& b : fields_) {
         const QString text = q(bj.*b.member);
-        if (b.field->text() != text)
-            b.field->setText(text);
+        if (b.field->text() != text) b.field->setText(text);
     }
     for (const LabelBinding& b : labels_) {
         const QString text = q(bj.*b.member);
-        if (b.label->text() != text)
-            b.label->setText(text);
+        if (b.label->text() != text) b.label->setText(text);
     }
     for (const ShownBinding& b : shown_)
         b.widget->setVisible(bj.visible.*b.flag);
@@ -405,10 +399,10 @@ Placement MainWindow::place(const Placement& stored) {
     if (!seen) {
         // Onto the primary screen, where a first start would have put it.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const int x = qMin(to_px(kDefaultPlacement.left, dpi),
-                           qMax(0, area.width() - frame.width()));
-        const int y = qMin(to_px(kDefaultPlacement.top, dpi),
-                           qMax(0, area.height() - frame.height()));
+        const int x =
+            qMin(to_px(kDefaultPlacement.left, dpi), qMax(0, area.width() - frame.width()));
+        const int y =
+            qMin(to_px(kDefaultPlacement.top, dpi), qMax(0, area.height() - frame.height()));
         frame.moveTopLeft(area.topLeft() + QPoint(x, y));
         at.left = to_twips(frame.left(), dpi);
         at.top = to_twips(frame.top(), dpi);
@@ -439,8 +433,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     const Shell& s = desktop_.shell();
-    if (!isVisible() || isMinimized() || !s.windows().main_created || s.windows().ended)
-        return;
+    if (!isVisible() || isMinimized() || !s.windows().main_created || s.windows().ended) return;
     const Placement now = placement(s.placement());
     if (now.left != s.placement().left || now.top != s.placement().top)
         desktop_.act([&] { desktop_.shell().move(now.left, now.top); });
@@ -448,8 +441,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
+    if (event->type() != QEvent::WindowStateChange) return;
     const bool minimized = isMinimized();
     if (minimized != desktop_.shell().windows().minimized)
         desktop_.act([this, minimized] {

@@ -61,23 +61,23 @@ struct Frame {
 };
 
 // The frames by column, top to bottom; the dealer's frame is fixed and built apart.
-constexpr int kRow = 300;       // one option's height in a frame
-constexpr int kFrameTop = 270;  // the first option's top within its frame
-constexpr int kInset = 120;     // an option's left within its frame
-constexpr int kLeftColumn = 90, kMiddleColumn = 2580, kRightColumn = 5190;
-constexpr int kLeftWidth = 2400, kMiddleWidth = 2520, kRightWidth = 2265;
+constexpr int kRow = 330;      // one option's height in a frame
+constexpr int kFrameTop = 270; // the first option's top within its frame
+constexpr int kInset = 90;     // an option's left within its frame
+constexpr int kLeftColumn = 90, kMiddleColumn = 2550, kRightColumn = 5220;
+constexpr int kLeftWidth = 2400, kMiddleWidth = 2610, kRightWidth = 2235;
 
 // clang-format off
 const Frame kFrames[] = {
-    {"frameDouble", "Double Down", {kLeftColumn, 1530, kLeftWidth, 1530},
+    {"frameDouble", "Double Down", {kLeftColumn, 1500, kLeftWidth, 1650},
      {Key::DD1, Key::DD2, Key::DD3, Key::DD4}, 4},
-    {"frameAces", "Splitting Aces", {kMiddleColumn, 90, kMiddleWidth, 1230},
+    {"frameAces", "Splitting Aces", {kMiddleColumn, 90, kMiddleWidth, 1320},
      {Key::SA1, Key::SA2, Key::Nors}, 3},
-    {"frameResplit", "Re-Splitting Hands", {kMiddleColumn, 1410, kMiddleWidth, 1230},
+    {"frameResplit", "Re-Splitting Hands", {kMiddleColumn, 1500, kMiddleWidth, 1320},
      {Key::RS0, Key::RS3, Key::RS4}, 3},
-    {"frameDas", "DD After Split", {kMiddleColumn, 2730, kMiddleWidth, 930},
+    {"frameDas", "DD After Split", {kMiddleColumn, 2910, kMiddleWidth, 990},
      {Key::DAS, Key::NDAS}, 2},
-    {"frameDecks", "Decks In Shoe", {kRightColumn, 90, kRightWidth, 1230},
+    {"frameDecks", "Decks In Shoe", {kRightColumn, 90, kRightWidth, 1320},
      {Key::D4, Key::D6, Key::D8}, 3},
 };
 // clang-format on
@@ -92,7 +92,27 @@ QString object_name(const char* control) {
     return name;
 }
 
-const RuleControl& control_of(Key k) { return kRuleControls[static_cast<std::size_t>(k)]; }
+const RuleControl& control_of(Key k) {
+    return kRuleControls[static_cast<std::size_t>(k)];
+}
+
+// Every caption must show whole. On a system whose sans-serif face runs wide the captions
+// narrow first, then shrink, until each fits the place the window has for it.
+void fit_captions(const QList<QWidget*>& controls) {
+    QFont font = sans(kBasePoints);
+    auto fits = [&] {
+        bool all = true;
+        for (QWidget* w : controls) {
+            w->setFont(font);
+            all = all && w->sizeHint().width() <= w->width();
+        }
+        return all;
+    };
+    if (fits()) return;
+    font.setStretch(QFont::SemiCondensed);
+    while (!fits() && font.pointSizeF() > 6.5)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+}
 
 } // namespace
 
@@ -140,14 +160,13 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
                     [d, k] { d->act([d, k] { d->shell().rules().select(k); }); });
         }
         button->setObjectName(object_name(ki.control));
-        if (rc.tip != nullptr)
-            button->setToolTip(QString::fromLatin1(rc.tip));
+        if (rc.tip != nullptr) button->setToolTip(QString::fromLatin1(rc.tip));
         controls_[static_cast<std::size_t>(k)] = button;
         return button;
     };
 
     // The dealer's rule is fixed: the dealer stands on all 17s.
-    QGroupBox* dealer = frame("frameDealer", "Dealer", {kLeftColumn, 90, kLeftWidth, 1350});
+    QGroupBox* dealer = frame("frameDealer", "Dealer", {kLeftColumn, 90, kLeftWidth, 1320});
     auto* stands = new QRadioButton("Stands On All 17's", dealer);
     stands->setObjectName("Option1_0");
     stands->setChecked(true);
@@ -171,7 +190,7 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
 
     auto* help = new QLabel("Press F1 Key For  Help", this);
     help->setObjectName("Label2");
-    help->setGeometry(to_px(Box{kMiddleColumn, 3780, kMiddleWidth, 300}, dpi));
+    help->setGeometry(to_px(Box{kMiddleColumn, 4020, kMiddleWidth, 300}, dpi));
     help->setAlignment(Qt::AlignCenter);
     help->setFont(sans(kBasePoints, true));
     {
@@ -183,18 +202,19 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
         help->setAutoFillBackground(true);
     }
 
-    int top = 1410;
+    int top = 1530;
     for (Key k : kRightSwitches) {
         QAbstractButton* box = make_control(k, this);
-        box->setGeometry(to_px(Box{kRightColumn + 60, top, kRightWidth, kRow - 30}, dpi));
+        box->setGeometry(
+            to_px(Box{kRightColumn + kInset, top, kRightWidth - kInset, kRow - 30}, dpi));
         top += kRow;
     }
     auto* unit_label = new QLabel("Enter Base Unit", this);
     unit_label->setObjectName("Label3");
-    unit_label->setGeometry(to_px(Box{kRightColumn + 60, 2460, 1350, 300}, dpi));
+    unit_label->setGeometry(to_px(Box{kRightColumn + kInset, 2640, 1350, 300}, dpi));
     minbet_ = new QLineEdit(this);
     minbet_->setObjectName("minbet");
-    minbet_->setGeometry(to_px(Box{kRightColumn + 1440, 2430, 780, 330}, dpi));
+    minbet_->setGeometry(to_px(Box{kRightColumn + 1440, 2625, 780, 330}, dpi));
     minbet_->setToolTip(
         "Enter your base bet in units. The program uses this to suggest a betting strategy.");
     // A number of units: digits, optionally with a decimal part.
@@ -206,15 +226,21 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
 
     auto* accept = new QPushButton("Accept", this);
     accept->setObjectName("accept");
-    accept->setGeometry(to_px(Box{kRightColumn + 330, 3030, 1620, 420}, dpi));
+    accept->setGeometry(to_px(Box{kRightColumn + 330, 3240, 1620, 420}, dpi));
     accept->setToolTip("Click this on startup or if you have made any changes to the rules. DO "
                        "NOT click this if the game is still in progress as it will reset "
                        "everything.");
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setObjectName("cancel");
-    cancel_->setGeometry(to_px(Box{kRightColumn + 330, 3570, 1620, 420}, dpi));
+    cancel_->setGeometry(to_px(Box{kRightColumn + 330, 3810, 1620, 420}, dpi));
     cancel_->setToolTip("Click this if you are just checking. Nothing will be changed.");
     cancel_->hide();
+
+    QList<QWidget*> captions;
+    for (QAbstractButton* b : controls_)
+        captions.push_back(b);
+    captions << stands << hits << not_available << unit_label;
+    fit_captions(captions);
     // Enter in the base unit field must not set up a new shoe.
     for (QPushButton* b : {accept, cancel_}) {
         b->setAutoDefault(false);
@@ -233,13 +259,11 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
 void RulesWindow::render(const Config& rules, bool cancel_shown) {
     for (const KeyInfo& k : kKeys) {
         QAbstractButton* button = controls_[static_cast<std::size_t>(k.key)];
-        if (button->isChecked() != rules[k.key])
-            button->setChecked(rules[k.key]);
+        if (button->isChecked() != rules[k.key]) button->setChecked(rules[k.key]);
     }
     // A text still being typed ("12.") stays as it is until it is a number or empty.
     const QString unit = QString::fromStdString(rules.minbet);
-    if (minbet_->text() != unit && minbet_->hasAcceptableInput())
-        minbet_->setText(unit);
+    if (minbet_->text() != unit && minbet_->hasAcceptableInput()) minbet_->setText(unit);
     cancel_->setVisible(cancel_shown);
 }
 

@@ -15,8 +15,7 @@ QtSettingsStore::QtSettingsStore()
 
 std::string QtSettingsStore::get(const std::string& key, const std::string& fallback) const {
     const QVariant value = settings_.value(key_in_section(key));
-    if (!value.isValid())
-        return fallback;
+    if (!value.isValid()) return fallback;
     return value.toString().toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <optional>
@@ -24,7 +25,7 @@ struct Weighted {
 // the program, hide it or write the store, so that a random session lasts hundreds of actions.
 // clang-format off
 inline constexpr std::array<Weighted, 25> kCommon{{
-    {Verb::Card, 97},      {Verb::Select, 12},    {Verb::NewHand, 30},  {Verb::Shuffle, 4},
+    {Verb::Card, 100},      {Verb::Select, 12},    {Verb::NewHand, 30},  {Verb::Shuffle, 4},
     {Verb::Split, 8},      {Verb::NoSplit, 4},    {Verb::Hnd, 10},      {Verb::DealerBj, 4},
     {Verb::PlayerBj, 4},   {Verb::Fix, 8},        {Verb::Take, 10},     {Verb::ReplyQuestion, 6},
     {Verb::ReplyBurn, 6},  {Verb::Stats, 3},      {Verb::ResetAll, 3},  {Verb::CloseStats, 3},
@@ -47,9 +48,9 @@ constexpr int total_weight() {
 static_assert(total_weight() == kRareByte, "the common verbs share the bytes below 255");
 
 // The H buttons and the hand slots, with numbers no button or slot has.
-inline constexpr std::array<int, 16> kHndNumbers{1, 2, 3, 4, 1, 2, 3, 4,
+inline constexpr std::array<int, 16> kHndNumbers{1, 2, 3, 4, 1, 2, 3,  4,
                                                  1, 2, 3, 4, 0, 5, -1, INT_MAX};
-inline constexpr std::array<int, 16> kSlotNumbers{0, 1, 2, 3, 4, 5, 6, 7,
+inline constexpr std::array<int, 16> kSlotNumbers{0, 1, 2, 3, 4,  5, 6, 7,
                                                   0, 1, 2, 3, -1, 8, 9, INT_MIN};
 inline constexpr std::array<int, 4> kExtremeTwips{INT_MIN, INT_MAX, 0, -1};
 constexpr int kTwipStep = 64; // a coordinate byte steps 64 twips: 0 to 16320, a screen or two
@@ -82,8 +83,7 @@ const std::vector<std::string>& store_keys() {
 std::vector<Key> keys_where(bool switches) {
     std::vector<Key> k;
     for (const auto& info : kKeys)
-        if ((info.group == Group::Switch) == switches)
-            k.push_back(info.key);
+        if ((info.group == Group::Switch) == switches) k.push_back(info.key);
     return k;
 }
 const std::vector<Key>& option_keys() {
@@ -113,8 +113,7 @@ public:
 
     std::string text() {
         const std::uint8_t first = byte();
-        if (first < 128)
-            return std::string(kTexts[first % kTexts.size()]);
+        if (first < 128) return std::string(kTexts[first % kTexts.size()]);
         std::string t;
         for (int n = first - 128; n > 0; --n) {
             const std::uint8_t c = byte();
@@ -201,8 +200,7 @@ public:
 Verb verb_of(std::uint8_t b) {
     int start = 0;
     for (const auto& w : kCommon) {
-        if (b < start + w.weight)
-            return w.verb;
+        if (b < start + w.weight) return w.verb;
         start += w.weight;
     }
     return kCommon.back().verb; // unreachable: the weights cover every byte below 255
@@ -269,15 +267,13 @@ std::optional<Action> decode_one(Reader& in) {
         break;
     case Verb::ReplyBurn: {
         const std::uint8_t r = in.byte() % (kRankCount + 1);
-        if (r < kRankCount)
-            a.burn = kRanks[r].rank;
+        if (r < kRankCount) a.burn = kRanks[r].rank;
         break;
     }
     default:
         break;
     }
-    if (in.cut_short())
-        return std::nullopt;
+    if (in.cut_short()) return std::nullopt;
     return a;
 }
 
@@ -294,8 +290,7 @@ void encode_one(Writer& w, const Action& a) {
     case Verb::Check: {
         const auto& keys = switch_keys();
         const auto at = std::find(keys.begin(), keys.end(), a.rule);
-        if (at == keys.end())
-            throw std::invalid_argument("'check' takes a switch");
+        if (at == keys.end()) throw std::invalid_argument("'check' takes a switch");
         w.byte(static_cast<std::size_t>(at - keys.begin()) + (a.on ? keys.size() : 0));
         break;
     }
@@ -350,7 +345,9 @@ std::string printable(const std::string& t) {
     return out;
 }
 
-const char* hand_word(Hand h) { return h == Hand::Dealer ? "dealer" : "player"; }
+const char* hand_word(Hand h) {
+    return h == Hand::Dealer ? "dealer" : "player";
+}
 
 } // namespace
 
@@ -359,8 +356,7 @@ std::vector<Action> decode_actions(std::span<const std::uint8_t> bytes) {
     Reader in(bytes);
     while (!in.at_end()) {
         auto a = decode_one(in);
-        if (!a)
-            break;
+        if (!a) break;
         actions.push_back(std::move(*a));
     }
     return actions;
@@ -443,6 +439,54 @@ std::string describe(const Action& a) {
         return "dump";
     }
     return "?";
+}
+
+std::optional<Action> parse_description(std::string_view line, std::string& error) {
+    error.clear();
+    auto whole_number = [](std::string_view w) -> std::optional<int> {
+        const std::string t(w);
+        const auto v = parse_number(t);
+        if (t.empty() || t.find_first_not_of("-0123456789") != std::string::npos || !v ||
+            *v < INT_MIN || *v > INT_MAX)
+            return std::nullopt;
+        return static_cast<int>(*v);
+    };
+    Action a;
+    if (line.size() > 1 && line[0] == 'h') {
+        if (const auto n = whole_number(line.substr(1))) {
+            a.verb = Verb::Hnd;
+            a.number = *n;
+            return a;
+        }
+    }
+    for (const Hand h : {Hand::Player, Hand::Dealer}) {
+        const std::string form = std::string("take ") + hand_word(h) + " slot ";
+        if (line.starts_with(form)) {
+            if (const auto n = whole_number(line.substr(form.size()))) {
+                a.verb = Verb::Take;
+                a.hand = h;
+                a.number = *n;
+                return a;
+            }
+        }
+    }
+    // Bytes describe() wrote as \xNN.
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+            const std::string hex(line.substr(i + 2, 2));
+            if (hex.size() == 2 && std::isxdigit(static_cast<unsigned char>(hex[0])) &&
+                std::isxdigit(static_cast<unsigned char>(hex[1]))) {
+                plain += static_cast<char>(std::stoi(hex, nullptr, 16));
+                i += 3;
+                continue;
+            }
+        }
+        plain += line[i];
+    }
+    const auto parsed = replay::parse_line(plain);
+    error = parsed.error;
+    return parsed.action;
 }
 
 } // namespace velmora::testing

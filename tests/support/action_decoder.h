@@ -7,8 +7,10 @@
 // The format is what every committed corpus and regression file means: changing a table here
 // changes them all. The corpus check (velmora-fuzz-replay --check-corpus) fails when it has.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/velmora-replay/replay.h"
@@ -27,5 +29,9 @@ std::vector<std::uint8_t> encode_actions(std::span<const replay::Action> actions
 // replay driver would reject ("h5", "take player slot 9"), and bytes that are not printable
 // as \xNN.
 std::string describe(const replay::Action& a);
+
+// A line as describe() writes it, back to its action: a replay script line, or one of the forms
+// describe() gives the arguments no control has. Sets `error` when it is neither.
+std::optional<replay::Action> parse_description(std::string_view line, std::string& error);
 
 } // namespace velmora::testing

@@ -1,28 +1,40 @@
 #include "support/invariants.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/action_decoder.h"
 
 namespace velmora::testing {
 namespace {
-
-bool whole(const std::string& t) {
-    auto v = parse_number(t);
-    return v && *v == static_cast<double>(static_cast<long long>(*v));
-}
 
 bool in16(double v) {
     return v >= std::numeric_limits<std::int16_t>::min() &&
            v <= std::numeric_limits<std::int16_t>::max();
 }
 
-bool percentage(const std::string& t) {
-    if (t == "0")
-        return true; // a reset label
-    if (t.empty() || t.back() != '%')
-        return false;
+// A whole number the program can read as a 16-bit integer.
+bool whole(const std::string& t) {
+    auto v = parse_number(t);
+    return v && in16(*v) && *v == std::floor(*v);
+}
+
+bool slot_text(const std::string& t) {
+    if (t == "0") return true;
+    for (const RankRow& r : kRanks)
+        if (t == r.slot) return true;
+    return false;
+}
+
+bool percentage(const std::string& t, double most = 100) {
+    if (t == "0") return true; // a reset label
+    if (t.empty() || t.back() != '%') return false;
     auto v = parse_number(t.substr(0, t.size() - 1));
-    return v && *v >= 0 && *v <= 100;
+    return v && *v >= 0 && *v <= most;
 }
 
 } // namespace
@@ -32,42 +44,58 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     auto fail = [&](std::string what) { broken.push_back(std::move(what)); };
 
     // Every field the program reads as a number holds a whole number in the 16-bit range.
-    const char* numeric[] = {"Text1",  "Text5",   "Text6",   "Text7",  "Text8",    "Text9",
-                             "Text10", "Text11",  "Text12",  "Text13", "Label15",  "rcnt",
-                             "tcnt",   "asc",     "arc",     "atc",    "plcrdtot", "dlcrdtot",
-                             "hrdtot", "sftot",   "need",    "dlrtot", "Label19",  "Label21"};
+    const char* numeric[] = {"Text1",  "Text5",  "Text6",  "Text7",  "Text8",    "Text9",
+                             "Text10", "Text11", "Text12", "Text13", "Label15",  "rcnt",
+                             "tcnt",   "asc",    "arc",    "atc",    "plcrdtot", "dlcrdtot",
+                             "hrdtot", "sftot",  "need",   "dlrtot", "Label19",  "Label21"};
     for (const char* name : numeric) {
         const std::string& t = bj.*field_named(name);
-        if (!whole(t) || !in16(num(t)))
-            fail(std::string(name) + " is not a 16-bit whole number: '" + t + "'");
+        // The remaining counts are empty until the first shoe is set up.
+        if (!set_up && t.empty() && std::string_view(name).starts_with("Text")) continue;
+        if (!whole(t)) fail(std::string(name) + " is not a 16-bit whole number: '" + t + "'");
     }
-    for (auto slot : kPlayerSlots)
-        if (!whole(bj.*slot))
-            fail("a player slot is not a number");
-    for (auto slot : kDealerSlots)
-        if (!whole(bj.*slot))
-            fail("a dealer slot is not a number");
-    if (!broken.empty())
-        return broken; // the recounts below read these fields
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (!slot_text(bj.*kPlayerSlots[i]))
+            fail(std::string(kPlayerSlotNames[i]) + " holds no card text: '" + bj.*kPlayerSlots[i] +
+                 "'");
+        if (!slot_text(bj.*kDealerSlots[i]))
+            fail(std::string(kDealerSlotNames[i]) + " holds no card text: '" + bj.*kDealerSlots[i] +
+                 "'");
+    }
+    if (!broken.empty()) return broken; // the recounts below read these fields
 
-    for (const auto* counter : {&bj.plcrdtot, &bj.dlcrdtot}) {
-        const double n = num(*counter);
-        if (n < 0 || n > 8)
-            fail("a card counter is outside 0 to 8: " + *counter);
+    // A hand's counter is the number of its cards, and they fill its first slots.
+    const struct {
+        const char* name;
+        const std::string& counter;
+        const Slots& slots;
+        const std::array<const char*, 8>& names;
+    } hands[] = {{"plcrdtot", bj.plcrdtot, kPlayerSlots, kPlayerSlotNames},
+                 {"dlcrdtot", bj.dlcrdtot, kDealerSlots, kDealerSlotNames}};
+    for (const auto& h : hands) {
+        const double n = num(h.counter);
+        if (n < 0 || n > 8) {
+            fail(std::string(h.name) + " is outside 0 to 8: " + h.counter);
+            continue;
+        }
+        for (std::size_t i = 0; i < 8; ++i) {
+            const bool filled = bj.*h.slots[i] != "0";
+            if (filled != (static_cast<double>(i) < n))
+                fail(std::string(h.names[i]) + (filled ? " holds a card" : " is empty") + " but " +
+                     h.name + " is " + h.counter);
+        }
     }
-    if (!set_up)
-        return broken;
+    if (!set_up) return broken;
 
     // The cards left are the remaining counts less the burn cards of unknown rank.
     long long sum = 0;
     long long tags = 0;
     for (const RankRow& r : kRanks) {
         const double left = num(bj.*r.field);
-        if (left < 0)
-            fail(std::string(r.field_name) + " is negative");
+        if (left < 0) fail(std::string(r.field_name) + " is negative");
         sum += static_cast<long long>(left);
-        const long long out = static_cast<long long>(bj.shoe_decks) * r.per_deck -
-                              static_cast<long long>(left);
+        const long long out =
+            static_cast<long long>(bj.shoe_decks) * r.per_deck - static_cast<long long>(left);
         tags += out * r.tag;
     }
     if (static_cast<long long>(num(bj.Label15)) != sum - bj.burned_unknown)
@@ -87,32 +115,104 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     if (static_cast<long long>(num(bj.hrdtot)) != hard)
         fail("hrdtot " + bj.hrdtot + " is not the sum of the player's slots " + text(hard));
 
-    for (const auto* count : {&bj.hands_shoe, &bj.hands_sess, &bj.dbj_cnt, &bj.dbst_cnt,
-                              &bj.split_cnt})
-        if (*count < 0)
-            fail("a counter is negative");
+    for (const auto* count :
+         {&bj.hands_shoe, &bj.hands_sess, &bj.dbj_cnt, &bj.dbst_cnt, &bj.split_cnt})
+        if (*count < 0) fail("a counter is negative");
+    // The hands counted are the ones shown.
+    if (bj.hands_shoe != static_cast<long long>(num(bj.Label19)))
+        fail("hands_shoe " + text(bj.hands_shoe) + " differs from Label19 " + bj.Label19);
+    if (bj.hands_sess != static_cast<long long>(num(bj.Label21)))
+        fail("hands_sess " + text(bj.hands_sess) + " differs from Label21 " + bj.Label21);
 
     // The session statistics add up.
     const Stats& s = bj.stats();
     for (std::size_t i = 0; i < kStatsFields.size(); ++i) {
         const std::string& t = s.*kStatsFields[i].member;
         const bool rate = i >= 8; // the four percentages follow the eight counts
-        if (rate ? !percentage(t) : !whole(t))
+        // The dealer's naturals and busts are counted when they are entered, a hand only when
+        // New Hand closes it: a hand shuffled away, or a dealer natural taken back and entered
+        // again, leaves more of them than hands, so their rates can pass 100%.
+        const bool dealer_rate = i >= 10;
+        if (rate ? !percentage(t, dealer_rate ? HUGE_VAL : 100) : !whole(t))
             fail(std::string("statistics ") + kStatsFields[i].name + " reads '" + t + "'");
     }
-    if (!broken.empty())
-        return broken;
+    if (!broken.empty()) return broken;
     if (num(s.Label14) != num(s.Label4) + num(s.Label2))
         fail("Total Won is not Win plus Blackjack");
-    if (num(s.Label16) != num(s.Label8) + num(s.Label6))
-        fail("Total Lost is not Bust plus Lose");
+    if (num(s.Label16) != num(s.Label8) + num(s.Label6)) fail("Total Lost is not Bust plus Lose");
     const double outcomes = num(s.Label2) + num(s.Label4) + num(s.Label6) + num(s.Label8) +
                             num(s.Label10) + num(s.Label12);
-    if (num(bj.Label21) < outcomes)
-        fail("fewer hands played this session than outcomes counted");
-    if (bj.Label24 != "0" && !percentage(bj.Label24))
-        fail("Label24 reads '" + bj.Label24 + "'");
+    if (num(bj.Label21) < outcomes) fail("fewer hands played this session than outcomes counted");
+    if (bj.Label24 != "0" && !percentage(bj.Label24)) fail("Label24 reads '" + bj.Label24 + "'");
     return broken;
+}
+
+Snapshot snapshot(const BJ& bj) {
+    Snapshot s;
+    s.reserve(kFields.size());
+    for (const auto& f : kFields)
+        s.push_back(bj.*f.member);
+    return s;
+}
+
+std::vector<std::string> check_messages(const Snapshot& before, const BJ& after,
+                                        std::span<const replay::Dialog> shown) {
+    std::vector<std::string> broken;
+    for (const auto& d : shown) {
+        if (d.kind != replay::Dialog::Kind::Message) continue;
+        if ((d.text == kUndoStep1Message || d.text == kUndoStep2Message) &&
+            snapshot(after) == before)
+            broken.push_back("'" + d.text + "' but the table did not change");
+    }
+    return broken;
+}
+
+void DealerBusts::check(const BJ& bj, std::vector<std::string>& broken) {
+    bool empty = true;
+    for (std::size_t i = 0; i < 8; ++i)
+        empty = empty && bj.*kPlayerSlots[i] == "0" && bj.*kDealerSlots[i] == "0";
+    // Between two empty tables there is at most one hand. Reset All may zero the count.
+    if (empty || bj.dbst_cnt < at_hand_start) {
+        at_hand_start = bj.dbst_cnt;
+        return;
+    }
+    if (bj.dbst_cnt - at_hand_start > 1)
+        broken.push_back("the dealer's bust of one hand was counted " +
+                         text(bj.dbst_cnt - at_hand_start) + " times");
+}
+
+Played play_checked(std::span<const replay::Action> actions) {
+    Played played;
+    replay::Driver driver;
+    std::ostream discard(nullptr); // dumps are built, and thrown away
+    const BJ& bj = driver.shell().table();
+    auto& log = driver.host().log;
+    DealerBusts busts;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const Snapshot before = snapshot(bj);
+        const std::size_t logged = log.size();
+        if (!driver.apply(actions[i], discard)) ++played.taken;
+        std::vector<std::string> broken = check_table(bj, driver.shell().windows().main_created);
+        if (log.size() >= logged) { // a dump empties the log and shows nothing
+            auto messages = check_messages(before, bj, std::span(log).subspan(logged));
+            broken.insert(broken.end(), messages.begin(), messages.end());
+        }
+        busts.check(bj, broken);
+        if (!broken.empty()) {
+            played.broken = BrokenStep{i, std::move(broken)};
+            break;
+        }
+    }
+    return played;
+}
+
+std::string report(std::span<const replay::Action> actions, const BrokenStep& step) {
+    std::string r;
+    for (std::size_t i = 0; i <= step.index && i < actions.size(); ++i)
+        r += describe(actions[i]) + "\n";
+    for (const auto& b : step.broken)
+        r += "# broken: " + b + "\n";
+    return r;
 }
 
 } // namespace velmora::testing

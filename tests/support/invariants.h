@@ -23,6 +23,13 @@ Snapshot snapshot(const BJ& bj);
 std::vector<std::string> check_messages(const Snapshot& before, const BJ& after,
                                         std::span<const replay::Dialog> shown);
 
+// A dealer's bust is counted once in a hand, however often the hand is refreshed or a new shoe
+// is set up under it. Fed the table after every action.
+struct DealerBusts {
+    void check(const BJ& bj, std::vector<std::string>& broken);
+    long long at_hand_start = 0;
+};
+
 struct BrokenStep {
     std::size_t index = 0; // the action after which the checks failed
     std::vector<std::string> broken;

@@ -1,0 +1,128 @@
+// The probability refresh: the chances of hitting safely and of busting, and the Hard/Soft label.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using namespace velmora;
+using velmora::testing::Table;
+
+void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
+    for (Rank r : ranks) {
+        bj.Option1 = hand;
+        card(bj, r);
+        cnt_aces(bj); // as every hit/stand advice ends
+    }
+}
+
+TEST(Prob, SixDeckShoeAfterThreeCards) {
+    struct Case {
+        Rank second;
+        const char *need, *safe, *bust;
+    };
+    const Case cases[] = {
+        {Rank::N6, "5", "38.96%", "61.36%"}, // 120 / 308 and 189 / 308
+        {Rank::N3, "8", "62.01%", "38.31%"}, // 191 / 308 and 118 / 308
+    };
+    for (const auto& c : cases) {
+        Table t;
+        icount(t.bj);
+        deal(t.bj, Hand::Player, {Rank::T, c.second});
+        deal(t.bj, Hand::Dealer, {Rank::T});
+        prob(t.bj);
+        EXPECT_EQ(t.bj.Label15, "309");
+        EXPECT_EQ(t.bj.need, c.need);
+        EXPECT_EQ(t.bj.safe, c.safe) << "need " << c.need;
+        EXPECT_EQ(t.bj.bust, c.bust) << "need " << c.need;
+        EXPECT_EQ(t.bj.left_all, 309);
+        EXPECT_EQ(t.bj.left_t, 94);
+    }
+}
+
+// A shoe holding 2^(v-1) cards of value v (the ace as 1, the ten as 10), 1023 in all, with one
+// burn card of unknown rank: each needed card gives its own pair of chances over 1023.
+void binary_shoe(BJ& bj) {
+    const char* counts[] = {"1", "512", "256", "128", "64", "32", "16", "8", "4", "2"};
+    for (std::size_t i = 0; i < kRankCount; ++i)
+        bj.*kRanks[i].field = counts[i];
+    bj.Label15 = "1024";
+}
+
+TEST(Prob, EachNeededCardCountsItsOwnRanks) {
+    struct Case {
+        const char *need, *safe, *bust;
+    };
+    const Case cases[] = {
+        {"2", "0.29%", "99.71%"},  {"3", "0.68%", "99.32%"},   {"4", "1.47%", "98.53%"},
+        {"5", "3.03%", "96.97%"},  {"6", "6.16%", "93.84%"},   {"7", "12.41%", "87.59%"},
+        {"8", "24.93%", "75.07%"}, {"9", "49.95%", "50.05%"},  {"10", "100%", "NA"},
+        {"11", "100%", "NA"},      {"21", "100%", "NA"},       {"1", "NA", "before"},
+        {"0", "before", "before"}, {"-3", "before", "before"},
+    };
+    for (const auto& c : cases) {
+        Table t;
+        binary_shoe(t.bj);
+        t.bj.need = c.need;
+        t.bj.safe = "before";
+        t.bj.bust = "before";
+        prob(t.bj);
+        EXPECT_EQ(t.bj.safe, c.safe) << "need " << c.need;
+        EXPECT_EQ(t.bj.bust, c.bust) << "need " << c.need;
+    }
+}
+
+TEST(Prob, FewerThanTwoCardsLeftShowNA) {
+    for (const char* left : {"1", "0"}) {
+        for (const char* need : {"2", "5", "9"}) {
+            Table t;
+            binary_shoe(t.bj);
+            t.bj.Label15 = left;
+            t.bj.need = need;
+            prob(t.bj);
+            EXPECT_EQ(t.bj.safe, "NA") << left << " left, need " << need;
+            EXPECT_EQ(t.bj.bust, "NA") << left << " left, need " << need;
+        }
+    }
+}
+
+TEST(Prob, HardOrSoftLabel) {
+    struct Case {
+        std::initializer_list<Rank> cards;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{Rank::A, Rank::N6}, "Soft"}, {{Rank::A, Rank::N2, Rank::N4}, "Hard"},
+        {{Rank::T, Rank::N7}, "Hard"}, {{Rank::A, Rank::A}, "Soft"},
+        {{Rank::A}, "Hard"},
+    };
+    for (const auto& c : cases) {
+        Table t;
+        icount(t.bj);
+        t.bj.Label3 = "Soft";
+        deal(t.bj, Hand::Player, c.cards);
+        prob(t.bj);
+        EXPECT_EQ(t.bj.Label3, c.label) << t.bj.hrdtot;
+    }
+}
+
+TEST(Prob, RefreshesTheTrueCountAndSettlesTheHand) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
+    t.bj.rcnt = "6"; // as if the count had run up
+    t.bj.Label22 = "";
+    t.bj.tcnt = "0";
+    unsigned long runs = t.bj.prob_runs;
+    prob(t.bj);
+    EXPECT_EQ(t.bj.prob_runs, runs + 1);
+    EXPECT_EQ(t.bj.tcnt, "1"); // 6 over 308 / 52 decks
+    EXPECT_EQ(t.bj.Label22, "Win");
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// Seeded random sessions: random bytes decoded as clicks after a start and a first Accept, with
+// the cross-checks after every action. The seeds fix the sessions, so a failure repeats exactly
+// and its report is a replay script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/action_decoder.h"
+#include "support/invariants.h"
+#include "support/scripted_host.h"
+
+namespace velmora {
+namespace {
+
+using replay::Action;
+using replay::Verb;
+using testing::check_table;
+
+std::vector<std::uint8_t> random_bytes(std::uint32_t seed, std::size_t n) {
+    // mt19937's output is fixed by the standard; the distributions are not.
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(n);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(rng() & 0xFF);
+    return bytes;
+}
+
+std::vector<Action> session(std::uint32_t seed, std::size_t n) {
+    Action start, accept;
+    start.verb = Verb::Start;
+    accept.verb = Verb::Accept;
+    const std::vector<Action> opening{start, accept};
+    auto bytes = testing::encode_actions(opening);
+    const auto rest = random_bytes(seed, n);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return testing::decode_actions(bytes);
+}
+
+TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
+    std::size_t played = 0, taken = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        const auto actions = session(seed, 2000);
+        const auto result = testing::play_checked(actions);
+        played += actions.size();
+        taken += result.taken;
+        ASSERT_FALSE(result.broken) << "seed " << seed << ":\n"
+                                    << testing::report(actions, *result.broken);
+    }
+    // Sessions that end or get refused early would check little: most actions must be taken.
+    EXPECT_GT(played, 40000u);
+    EXPECT_GT(taken, played / 2) << taken << " of " << played << " actions taken";
+}
+
+TEST(ActionDecoder, EncodingOrDescribingWhatWasDecodedGivesTheSameActions) {
+    for (std::uint32_t seed = 100; seed < 110; ++seed) {
+        const auto actions = testing::decode_actions(random_bytes(seed, 3000));
+        const auto again = testing::decode_actions(testing::encode_actions(actions));
+        ASSERT_EQ(again.size(), actions.size()) << "seed " << seed;
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            const std::string line = testing::describe(actions[i]);
+            ASSERT_EQ(testing::describe(again[i]), line) << "seed " << seed << ", action " << i;
+            // A report's script reads back as the same actions.
+            std::string error;
+            const auto read = testing::parse_description(line, error);
+            ASSERT_TRUE(read) << line << ": " << error;
+            ASSERT_EQ(testing::describe(*read), line);
+        }
+    }
+}
+
+TEST(ActionDecoder, ReachesArgumentsNoControlHas) {
+    std::vector<std::string> seen;
+    for (const auto& a : testing::decode_actions(random_bytes(7, 20000)))
+        seen.push_back(testing::describe(a));
+    for (const char* wanted : {"h0", "h5", "take player slot 9", "take dealer slot -1",
+                               "minbet abc", "move -2147483648", "exit", "close"}) {
+        const bool found = std::any_of(seen.begin(), seen.end(),
+                                       [&](const std::string& s) { return s.starts_with(wanted); });
+        EXPECT_TRUE(found) << wanted;
+    }
+}
+
+// The checks themselves: a sound table passes, and each kind of damage is caught.
+struct Damage {
+    const char* what;
+    std::function<void(BJ&)> apply;
+    const char* expected; // a word of the report
+};
+
+TEST(Invariants, CatchEachKindOfDamage) {
+    const Damage cases[] = {
+        {"a card lost from the cards left", [](BJ& bj) { bj.Label15 = "311"; }, "Label15"},
+        {"a remaining count below 0", [](BJ& bj) { bj.Text1 = "-1"; }, "negative"},
+        {"a running count off its tags",
+         [](BJ& bj) {
+             bj.rcnt = "3";
+             bj.run_cnt = 3;
+         },
+         "rcnt"},
+        {"run_cnt behind rcnt", [](BJ& bj) { bj.run_cnt = 2; }, "run_cnt"},
+        {"a number field that is not one", [](BJ& bj) { bj.tcnt = "NA"; }, "tcnt"},
+        {"a number field past 16 bits", [](BJ& bj) { bj.Label19 = "40000"; }, "Label19"},
+        {"a fractional count", [](BJ& bj) { bj.asc = "0.5"; }, "asc"},
+        {"a counter past 8", [](BJ& bj) { bj.plcrdtot = "9"; }, "plcrdtot"},
+        {"a counter below 0", [](BJ& bj) { bj.dlcrdtot = "-1"; }, "dlcrdtot"},
+        {"a card the counter does not count",
+         [](BJ& bj) {
+             bj.pc1 = "10";
+             bj.hrdtot = "10";
+         },
+         "pc1"},
+        {"a slot holding no card text", [](BJ& bj) { bj.dc1 = "12"; }, "dc1"},
+        {"a hard total off the slots",
+         [](BJ& bj) {
+             bj.pc1 = "9";
+             bj.plcrdtot = "1";
+         },
+         "hrdtot"},
+        {"Total Won off its parts", [](BJ& bj) { bj.stats().Label4 = "1"; }, "Total Won"},
+        {"Total Lost off its parts", [](BJ& bj) { bj.stats().Label16 = "1"; }, "Total Lost"},
+        {"a percentage past 100", [](BJ& bj) { bj.stats().pbj = "100.1%"; }, "pbj"},
+        {"a winning percentage that is not one", [](BJ& bj) { bj.Label24 = "50"; }, "Label24"},
+        {"more outcomes than hands",
+         [](BJ& bj) {
+             bj.stats().Label10 = "1";
+             bj.Label21 = "0";
+         },
+         "fewer hands"},
+        {"hands_sess behind Label21",
+         [](BJ& bj) {
+             bj.Label21 = "1";
+             bj.stats().Label10 = "0";
+         },
+         "hands_sess"},
+        {"a negative counter", [](BJ& bj) { bj.dbst_cnt = -1; }, "negative"},
+    };
+    for (const auto& c : cases) {
+        testing::Table t;
+        icount(t.bj);
+        ASSERT_TRUE(check_table(t.bj, true).empty()) << "a fresh shoe is sound";
+        c.apply(t.bj);
+        const auto broken = check_table(t.bj, true);
+        ASSERT_FALSE(broken.empty()) << c.what;
+        bool named = false;
+        for (const auto& b : broken)
+            named = named || b.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(named) << c.what << ": " << broken.front();
+    }
+}
+
+TEST(Invariants, BeforeTheFirstShoeOnlyTheTextsAreChecked) {
+    testing::Table t;
+    EXPECT_TRUE(check_table(t.bj, false).empty());
+    t.bj.rcnt = "x";
+    EXPECT_FALSE(check_table(t.bj, false).empty());
+}
+
+TEST(Invariants, ADealerBustCountsOnceAHand) {
+    testing::Table t;
+    icount(t.bj);
+    testing::DealerBusts busts;
+    std::vector<std::string> broken;
+    t.bj.dc1 = "10";
+    t.bj.dbst_cnt = 1;
+    busts.check(t.bj, broken);
+    t.bj.dc1 = "0"; // New Hand
+    busts.check(t.bj, broken);
+    t.bj.dc1 = "10";
+    t.bj.dbst_cnt = 2;
+    busts.check(t.bj, broken);
+    EXPECT_TRUE(broken.empty()) << "one bust in each of two hands";
+    t.bj.dbst_cnt = 3;
+    busts.check(t.bj, broken);
+    EXPECT_EQ(broken.size(), 1u) << "a second bust in the same hand";
+}
+
+TEST(Invariants, AnUndoMessageNeedsAChange) {
+    testing::Table t;
+    icount(t.bj);
+    const auto before = testing::snapshot(t.bj);
+    const replay::Dialog step1{replay::Dialog::Kind::Message, kUndoStep1Message, {}};
+    const replay::Dialog step2{replay::Dialog::Kind::Message, kUndoStep2Message, {}};
+    const replay::Dialog other{replay::Dialog::Kind::Message, kTakeEmptyMessage, {}};
+    const std::vector<replay::Dialog> shown{step1, step2, other};
+    EXPECT_EQ(testing::check_messages(before, t.bj, shown).size(), 2u);
+    t.bj.Text1 = "25";
+    EXPECT_TRUE(testing::check_messages(before, t.bj, shown).empty());
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,232 @@
+// Settling the hand: the outcome word, the split hands and the dealer-bust counter.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using namespace velmora;
+using velmora::testing::Table;
+
+void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
+    for (Rank r : ranks) {
+        bj.Option1 = hand;
+        card(bj, r);
+    }
+}
+
+struct Case {
+    const char* what;
+    int player;
+    const char* plcrdtot;
+    int dealer;
+    const char* dlcrdtot;
+    int split_cnt;
+    const char* before; // Label22 before the pass
+    const char* after;
+};
+
+// clang-format off
+const Case kCases[] = {
+    {"natural",                        21, "2", 17, "2", 0, "",      "Blackjack!"},
+    {"natural after a split",          21, "2", 17, "2", 1, "",      "Win"},
+    {"natural against a natural",      21, "2", 21, "2", 0, "",      "Push"},
+    {"three-card 21 beats 20",         21, "3", 20, "2", 0, "",      "Win"},
+    {"dealer busts",                   20, "2", 24, "3", 0, "",      "Win"},
+    {"player busts",                   23, "3", 18, "2", 0, "",      "BUST!"},
+    {"both bust: the bust stays",      23, "3", 23, "3", 0, "BUST!", "BUST!"},
+    {"both bust, nothing settled yet", 25, "3", 22, "3", 0, "",      ""},
+    {"21 against 21",                  21, "3", 21, "3", 0, "",      "Push"},
+    {"19 against 20",                  19, "2", 20, "2", 0, "",      "Lose"},
+    {"no player card",                 0,  "0", 17, "2", 0, "",      "Lose"},
+    {"no player card, dealer bust",    0,  "0", 25, "3", 0, "Win",   "Win"},
+    {"20 against 20",                  20, "2", 20, "3", 0, "",      "Push"},
+    {"provisional win",                18, "2", 16, "2", 0, "",      "Win"},
+    {"provisional win overturned",     18, "2", 19, "3", 0, "Win",   "Lose"},
+    {"dealer holds one card",          21, "2", 11, "1", 0, "",      ""},
+    {"dealer holds no card",           22, "3", 0,  "0", 0, "Push",  "Push"},
+};
+// clang-format on
+
+TEST(Tally, OutcomeOfTheHandInTheSlots) {
+    for (const auto& c : kCases) {
+        Table t;
+        BJ& bj = t.bj;
+        bj.pl_total = static_cast<std::int16_t>(c.player);
+        bj.plcrdtot = c.plcrdtot;
+        bj.dl_total = static_cast<std::int16_t>(c.dealer);
+        bj.dlrtot = text(c.dealer);
+        bj.dlcrdtot = c.dlcrdtot;
+        bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
+        bj.split_tot1 = 20;
+        bj.Label22 = c.before;
+        tally(bj);
+        EXPECT_EQ(bj.Label22, c.after) << c.what;
+    }
+}
+
+TEST(Tally, DealerWithOneCardSettlesNothing) {
+    Table t;
+    BJ& bj = t.bj;
+    bj.pl_total = 20;
+    bj.plcrdtot = "2";
+    bj.dl_total = 10;
+    bj.dlrtot = "10";
+    bj.dlcrdtot = "1";
+    bj.split_cnt = 1;
+    bj.split_tot1 = 18;
+    bj.Label22 = "x";
+    bj.split_res1 = "y";
+    bj.split_res2 = "z";
+    bj.dbst_cnt = 4;
+    tally(bj);
+    EXPECT_EQ(bj.Label22, "x");
+    EXPECT_EQ(bj.split_res1, "y");
+    EXPECT_EQ(bj.split_res2, "z");
+    EXPECT_EQ(bj.dbst_cnt, 4);
+}
+
+TEST(STally, SplitHandsAgainstTheDealer) {
+    struct SplitCase {
+        const char* what;
+        int split_cnt, tot1, tot2, tot3, dealer;
+        const char* dlcrdtot;
+        const char *res1, *res2, *res3;
+    };
+    // Results start as "-" so that a result left alone shows.
+    // clang-format off
+    const SplitCase cases[] = {
+        {"18 against 19",               1, 18, 0,  0,  19, "2", "Lose", "Lose", "-"},
+        {"18 against a dealer bust",    1, 18, 0,  0,  24, "3", "Win",  "-",    "-"},
+        {"21 is never a natural",       1, 21, 0,  0,  20, "2", "Win",  "Lose", "-"},
+        {"busted split hand",           1, 24, 0,  0,  18, "3", "BUST!", "Lose", "-"},
+        {"busted against a dealer bust", 1, 24, 0, 0,  22, "3", "-",    "-",    "-"},
+        {"two splits",                  2, 17, 20, 0,  17, "2", "Push", "Win",  "Lose"},
+        {"three splits",                3, 19, 12, 22, 18, "3", "Win",  "Lose", "BUST!"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Table t;
+        BJ& bj = t.bj;
+        bj.pl_total = 20;
+        bj.plcrdtot = "2";
+        bj.dl_total = static_cast<std::int16_t>(c.dealer);
+        bj.dlrtot = text(c.dealer);
+        bj.dlcrdtot = c.dlcrdtot;
+        bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
+        bj.split_tot1 = static_cast<std::int16_t>(c.tot1);
+        bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
+        bj.split_tot3 = static_cast<std::int16_t>(c.tot3);
+        bj.split_res1 = bj.split_res2 = bj.split_res3 = "-";
+        tally(bj);
+        EXPECT_EQ(bj.split_res1, c.res1) << c.what;
+        EXPECT_EQ(bj.split_res2, c.res2) << c.what;
+        EXPECT_EQ(bj.split_res3, c.res3) << c.what;
+    }
+}
+
+TEST(Tally, WithoutASplitTheSplitResultsStayAlone) {
+    Table t;
+    BJ& bj = t.bj;
+    bj.pl_total = 20;
+    bj.plcrdtot = "2";
+    bj.dl_total = 19;
+    bj.dlrtot = "19";
+    bj.dlcrdtot = "2";
+    bj.split_tot1 = 18;
+    tally(bj);
+    EXPECT_EQ(bj.Label22, "Win");
+    EXPECT_EQ(bj.split_res1, "");
+}
+
+TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dbst_cnt, 0);
+    deal(t.bj, Hand::Dealer, {Rank::N8});
+    prob(t.bj);
+    prob(t.bj);
+    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(t.bj.dbst_cnt, 1);
+    deal(t.bj, Hand::Dealer, {Rank::N5}); // a card entered after the bust
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dbst_cnt, 1);
+}
+
+TEST(DealerBust, TwoCardsOverTwentyOneAreNotABust) {
+    Table t;
+    BJ& bj = t.bj;
+    bj.pl_total = 20;
+    bj.plcrdtot = "2";
+    bj.dl_total = 22;
+    bj.dlrtot = "22";
+    bj.dlcrdtot = "2";
+    tally(bj);
+    EXPECT_EQ(bj.dbst_cnt, 0);
+}
+
+TEST(DealerBust, EachHandCountsItsOwnBust) {
+    Table t;
+    icount(t.bj);
+    for (int hand = 1; hand <= 2; ++hand) {
+        deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+        deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
+        prob(t.bj);
+        EXPECT_EQ(t.bj.dbst_cnt, hand);
+        new_hand(t.bj);
+        ASSERT_EQ(t.bj.dlcrdtot, "0");
+    }
+}
+
+TEST(DealerBust, HandAfterAShuffleCountsItsBust) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
+    prob(t.bj);
+    ASSERT_EQ(t.bj.dbst_cnt, 1);
+    t.bj.Label21 = "3"; // a session in play keeps its dealer counters over a new shoe
+    shuffle(t.bj);
+    ASSERT_EQ(t.bj.dlcrdtot, "0");
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dbst_cnt, 2);
+}
+
+TEST(Tally, BustBeforeTheDealerDrawsStaysWhenTheDealerBustsToo) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N5});
+    deal(t.bj, Hand::Dealer, {Rank::T});
+    deal(t.bj, Hand::Player, {Rank::N8});
+    deal(t.bj, Hand::Dealer, {Rank::N8});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.pl_total, 23);
+    EXPECT_EQ(t.bj.Label22, "BUST!");
+    deal(t.bj, Hand::Dealer, {Rank::N5});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dlrtot, "23");
+    EXPECT_EQ(t.bj.Label22, "BUST!");
+}
+
+TEST(Tally, OutcomeFollowsTheDealerDraws) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N8});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.Label22, "Win");
+    deal(t.bj, Hand::Dealer, {Rank::N3});
+    prob(t.bj);
+    EXPECT_EQ(t.bj.Label22, "Lose");
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// Split hands: Split, NoSplit and the H1 to H4 buttons, and how the split hands are settled and
+// counted.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using namespace velmora;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using velmora::testing::Table;
+
+void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
+    for (Rank r : ranks) {
+        bj.Option1 = hand;
+        card(bj, r);
+    }
+}
+
+// What the pair-splitting table does when it advises "Split".
+void advise_split(BJ& bj) {
+    bj.resp = "Split";
+    bj.visible.Command4 = bj.visible.nosplit = bj.visible.hnd1 = bj.visible.hnd2 = true;
+    ++bj.split_cnt;
+}
+
+// Deals the second card of a pair against the dealer's up card and makes sure the split is
+// advised, whether or not the linked strategy tables advise it themselves.
+void pair_card(BJ& bj, Rank r) {
+    const auto before = bj.split_cnt;
+    deal(bj, Hand::Player, {r});
+    if (bj.split_cnt == before) advise_split(bj);
+}
+
+std::vector<std::string> differences(const BJ& a, const BJ& b) {
+    std::vector<std::string> out;
+    for (const auto& f : kFields)
+        if (a.*f.member != b.*f.member) out.push_back(f.name);
+    auto note = [&](bool differ, const char* name) {
+        if (differ) out.push_back(name);
+    };
+    note(a.Option1 != b.Option1, "Option1");
+    note(a.visible.Command4 != b.visible.Command4, "Command4");
+    note(a.visible.nosplit != b.visible.nosplit, "nosplit");
+    note(a.visible.hnd1 != b.visible.hnd1, "hnd1");
+    note(a.visible.hnd2 != b.visible.hnd2, "hnd2");
+    note(a.visible.hnd3 != b.visible.hnd3, "hnd3");
+    note(a.visible.hnd4 != b.visible.hnd4, "hnd4");
+    note(a.split_cnt != b.split_cnt, "split_cnt");
+    note(a.split_tot1 != b.split_tot1, "split_tot1");
+    note(a.split_tot2 != b.split_tot2, "split_tot2");
+    note(a.split_tot3 != b.split_tot3, "split_tot3");
+    note(a.hnd1_done != b.hnd1_done, "hnd1_done");
+    note(a.hnd2_done != b.hnd2_done, "hnd2_done");
+    note(a.pl_total != b.pl_total, "pl_total");
+    return out;
+}
+
+// 8 and 8 against a dealer's 10, split advised.
+void eights_against_ten(Table& t) {
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::N8, Rank::N8});
+    deal(t.bj, Hand::Dealer, {Rank::T});
+    if (t.bj.split_cnt == 0) advise_split(t.bj);
+    ASSERT_EQ(t.bj.split_cnt, 1);
+}
+
+void expect_first_card_only(const BJ& bj, const char* first) {
+    EXPECT_EQ(bj.plcrdtot, "1");
+    EXPECT_EQ(bj.pc1, first);
+    for (std::size_t i = 1; i < kPlayerSlots.size(); ++i)
+        EXPECT_EQ(bj.*kPlayerSlots[i], "0") << kPlayerSlotNames[i];
+    EXPECT_EQ(bj.hrdtot, first);
+}
+
+TEST(Split, OneSplitPlayedThroughToNewHand) {
+    Table t;
+    eights_against_ten(t);
+    BJ& bj = t.bj;
+
+    split(bj);
+    expect_first_card_only(bj, "8");
+    EXPECT_FALSE(bj.visible.Command4);
+    EXPECT_FALSE(bj.visible.nosplit);
+    EXPECT_TRUE(bj.visible.hnd1);
+    EXPECT_TRUE(bj.visible.hnd2);
+
+    deal(bj, Hand::Player, {Rank::T});
+    EXPECT_EQ(bj.hrdtot, "18");
+    bj.Option1 = Hand::Dealer;
+    hnd1(bj);
+    EXPECT_EQ(bj.split_tot1, 18);
+    EXPECT_EQ(bj.hnd1_done, 1);
+    EXPECT_FALSE(bj.visible.hnd1);
+    EXPECT_EQ(bj.Option1, Hand::Player);
+    expect_first_card_only(bj, "8");
+
+    deal(bj, Hand::Player, {Rank::N3, Rank::N9});
+    hnd2(bj);
+    EXPECT_EQ(bj.split_tot2, 0);
+    EXPECT_EQ(bj.hnd2_done, 1);
+    EXPECT_FALSE(bj.visible.hnd2);
+    EXPECT_EQ(bj.hrdtot, "20");
+
+    deal(bj, Hand::Dealer, {Rank::N9});
+    prob(bj);
+    EXPECT_EQ(bj.dlrtot, "19");
+    EXPECT_EQ(bj.split_res1, "Lose");
+    EXPECT_EQ(bj.Label22, "Win");
+
+    new_hand(bj);
+    EXPECT_EQ(t.stats.Label6, "1");
+    EXPECT_EQ(t.stats.Label4, "1");
+    EXPECT_EQ(bj.Label21, "2");
+    EXPECT_EQ(bj.split_cnt, 0);
+}
+
+TEST(Split, NoSplitAfterTheFirstAdvice) {
+    Table t;
+    eights_against_ten(t);
+    nosplit(t.bj);
+    EXPECT_EQ(t.bj.split_cnt, 0);
+    EXPECT_FALSE(t.bj.visible.Command4);
+    EXPECT_FALSE(t.bj.visible.nosplit);
+    EXPECT_FALSE(t.bj.visible.hnd1);
+    EXPECT_FALSE(t.bj.visible.hnd2);
+    EXPECT_EQ(t.bj.plcrdtot, "2"); // the pair stays as an ordinary hand
+    EXPECT_EQ(t.bj.pc2, "8");
+}
+
+TEST(Split, DecliningKeepsTheButtonsOfOpenSplitHands) {
+    struct Case {
+        std::int16_t split_cnt, hnd1_done, hnd2_done;
+        std::int16_t after;
+        bool hnd1, hnd2;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 1, true, true},  // re-split declined during split hand 1
+        {2, 1, 0, 1, false, true}, // during split hand 2
+        {3, 1, 1, 2, false, false}, {1, 0, 0, 0, false, false}, // the only split declined
+        {1, 1, 0, 0, false, false}, {0, 0, 0, 0, false, false}, // a stray press never goes below 0
+    };
+    for (auto decline : {&nosplit, &decline_split}) {
+        for (const auto& c : cases) {
+            Table t;
+            icount(t.bj);
+            t.bj.split_cnt = c.split_cnt;
+            t.bj.hnd1_done = c.hnd1_done;
+            t.bj.hnd2_done = c.hnd2_done;
+            t.bj.visible = Visible{true, true, true, true, false, false, false};
+            decline(t.bj);
+            const char* which = decline == &nosplit ? "NoSplit" : "declined by a card";
+            EXPECT_EQ(t.bj.split_cnt, c.after) << which << " from " << c.split_cnt;
+            EXPECT_EQ(t.bj.visible.hnd1, c.hnd1) << which << " from " << c.split_cnt;
+            EXPECT_EQ(t.bj.visible.hnd2, c.hnd2) << which << " from " << c.split_cnt;
+            EXPECT_FALSE(t.bj.visible.Command4) << which;
+            EXPECT_FALSE(t.bj.visible.nosplit) << which;
+        }
+    }
+}
+
+TEST(Split, H1StoresTheCompletedHandAndStartsTheNextFromTheFirstCard) {
+    Table t;
+    eights_against_ten(t);
+    BJ& bj = t.bj;
+    split(bj);
+    deal(bj, Hand::Player, {Rank::N2, Rank::N3, Rank::N7});
+    ASSERT_EQ(bj.pl_total, 20);
+    const std::string need = bj.need;
+    const unsigned long runs = bj.prob_runs;
+    bj.Option1 = Hand::Dealer;
+    hnd1(bj);
+    EXPECT_EQ(bj.split_tot1, 20);
+    expect_first_card_only(bj, "8");
+    EXPECT_EQ(bj.pl_total, 8);
+    EXPECT_EQ(bj.Option1, Hand::Player);
+    // No advice pass: the rest waits for the next card.
+    EXPECT_EQ(bj.need, need);
+    EXPECT_EQ(bj.prob_runs, runs);
+}
+
+TEST(Split, H1AfterLongHandsClearsEverySlotButTheFirst) {
+    using enum Rank;
+    const std::vector<Rank> hands[] = {
+        {N2, N2, N3, N4, N5},
+        {N2, N2, N2, N2, N2, N2, N2, N2},
+    };
+    for (const auto& cards : hands) {
+        Table t;
+        icount(t.bj);
+        BJ& bj = t.bj;
+        int sum = 0;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            bj.*kPlayerSlots[i] = row(cards[i]).slot;
+            sum += static_cast<int>(num(row(cards[i]).slot));
+        }
+        bj.plcrdtot = text(static_cast<long long>(cards.size()));
+        bj.split_cnt = 1;
+        adv(bj);
+        hnd1(bj);
+        EXPECT_EQ(bj.split_tot1, sum) << cards.size() << " cards";
+        expect_first_card_only(bj, "2");
+        EXPECT_EQ(bj.pl_total, 2) << cards.size() << " cards";
+        deal(bj, Hand::Player, {Rank::N9});
+        EXPECT_EQ(bj.plcrdtot, "2");
+        EXPECT_EQ(bj.pc2, "9");
+        EXPECT_EQ(bj.hrdtot, "11");
+    }
+}
+
+TEST(Split, H2WithOneSplitOnlyMarksTheLastHandComplete) {
+    Table t;
+    eights_against_ten(t);
+    BJ& bj = t.bj;
+    split(bj);
+    deal(bj, Hand::Player, {Rank::T});
+    hnd1(bj);
+    deal(bj, Hand::Player, {Rank::N3, Rank::N9});
+    BJ before = bj;
+    hnd2(bj);
+    EXPECT_THAT(differences(before, bj), UnorderedElementsAre("hnd2", "hnd2_done"));
+}
+
+TEST(Split, ReSplitShowsH3AndHidesACompletedH1) {
+    Table t;
+    eights_against_ten(t);
+    BJ& bj = t.bj;
+    split(bj);
+    deal(bj, Hand::Player, {Rank::T});
+    hnd1(bj);
+    pair_card(bj, Rank::N8); // split hand 2 is a pair again
+    ASSERT_EQ(bj.split_cnt, 2);
+    ASSERT_TRUE(bj.visible.hnd1);
+    split(bj);
+    EXPECT_TRUE(bj.visible.hnd3);
+    EXPECT_FALSE(bj.visible.hnd1);
+    EXPECT_TRUE(bj.visible.hnd2);
+    EXPECT_FALSE(bj.visible.hnd4);
+    expect_first_card_only(bj, "8");
+
+    deal(bj, Hand::Player, {Rank::N9});
+    bj.Option1 = Hand::Dealer;
+    hnd2(bj); // two splits: hand 2 is stored and hand 3 starts
+    EXPECT_EQ(bj.split_tot2, 17);
+    EXPECT_EQ(bj.hnd2_done, 1);
+    EXPECT_EQ(bj.Option1, Hand::Player);
+    expect_first_card_only(bj, "8");
+
+    deal(bj, Hand::Player, {Rank::N2, Rank::T});
+    BJ before = bj;
+    hnd3(bj); // hand 3 is the last: it stays in the slots
+    EXPECT_THAT(differences(before, bj), ElementsAre("hnd3"));
+}
+
+TEST(Split, ThreeSplitsStoreThreeTotalsAndShowH4) {
+    Table t;
+    icount(t.bj);
+    BJ& bj = t.bj;
+    bj.pc1 = "8";
+    bj.pc2 = "8";
+    bj.plcrdtot = "2";
+    bj.dc1 = "10";
+    bj.dlcrdtot = "1";
+    bj.split_cnt = 3;
+    bj.hnd1_done = 1;
+    bj.hnd2_done = 1;
+    bj.visible = Visible{true, true, true, true, true, false, false};
+    split(bj);
+    EXPECT_TRUE(bj.visible.hnd4);
+    EXPECT_FALSE(bj.visible.hnd1);
+    EXPECT_FALSE(bj.visible.hnd2);
+    expect_first_card_only(bj, "8");
+
+    deal(bj, Hand::Player, {Rank::N3, Rank::N7});
+    bj.visible.hnd4 = false;
+    hnd3(bj);
+    EXPECT_EQ(bj.split_tot3, 18);
+    EXPECT_FALSE(bj.visible.hnd3);
+    EXPECT_TRUE(bj.visible.hnd4);
+    EXPECT_EQ(bj.Option1, Hand::Player);
+    expect_first_card_only(bj, "8");
+
+    deal(bj, Hand::Player, {Rank::T});
+    BJ before = bj;
+    hnd4(bj);
+    EXPECT_THAT(differences(before, bj), ElementsAre("hnd4"));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "ui/desktop.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "ui/artwork.h"
+#include "ui/main_window.h"
+#include "ui/rules_window.h"
+#include "ui/stats_window.h"
+
+namespace velmora::ui {
+namespace {
+
+// Shows a window centred on the main window's screen when it should show, hides it when not.
+void show_centred(QWidget& window, bool wanted, const QWidget& main) {
+    if (wanted == window.isVisible()) return;
+    if (!wanted) {
+        window.hide();
+        return;
+    }
+    const QScreen* screen =
+        main.screen() != nullptr ? main.screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    window.raise();
+}
+
+} // namespace
+
+Desktop::Desktop(SettingsStore& store, HelpOpener help)
+    : help_(std::move(help)), host_(*this), shell_(store, host_),
+      main_(std::make_unique<MainWindow>(*this)),
+      rules_(std::make_unique<RulesWindow>(*this, main_.get())),
+      stats_(std::make_unique<StatsWindow>(*this, main_.get())) {}
+
+// The dialogs go before the main window that is their parent.
+Desktop::~Desktop() {
+    stats_.reset();
+    rules_.reset();
+}
+
+void Desktop::start() {
+    shell_.start();
+    render();
+}
+
+void Desktop::render() {
+    const Windows& w = shell_.windows();
+    main_->render(shell_.table());
+    rules_->render(shell_.rules(), w.config_cancel);
+    stats_->render(shell_.stats());
+    if (w.ended) {
+        stats_->hide();
+        rules_->hide();
+        main_->hide();
+        if (!end_reported_) {
+            end_reported_ = true;
+            if (on_ended) on_ended();
+        }
+        return;
+    }
+    if (w.main_created && !placed_) {
+        placed_ = true;
+        const Placement stored = shell_.placement();
+        const Placement at = main_->place(stored);
+        if (at.left != stored.left || at.top != stored.top) shell_.move(at.left, at.top);
+    }
+    if (w.main_visible != main_->isVisible()) main_->setVisible(w.main_visible);
+    show_centred(*rules_, w.config, *main_);
+    show_centred(*stats_, w.stats, *main_);
+}
+
+void Desktop::report_placement() {
+    const Windows& w = shell_.windows();
+    if (!w.main_created || w.minimized || !main_->isVisible() || main_->isMinimized()) return;
+    shell_.set_placement(main_->placement(shell_.placement()));
+}
+
+void Desktop::bring_main_to_front() {
+    if (!main_->isVisible()) return;
+    main_->raise();
+    main_->activateWindow();
+}
+
+void Desktop::open_help() const {
+    if (help_) help_(help_file());
+}
+
+void prepare_application() {
+    QCoreApplication::setOrganizationName(kApplication);
+    QCoreApplication::setApplicationName(kApplication);
+    // The buttons are painted in their own colours, on the light faces those colours were
+    // chosen for, whatever the desktop's theme.
+    if (QStyle* style = QStyleFactory::create("Fusion")) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    QApplication::setWindowIcon(program_icon());
+    // The program ends through Exit or the main window's close box, not when the splash goes.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,48 @@
+#include "ui/splash.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/artwork.h"
+#include "ui/look.h"
+
+namespace velmora::ui {
+
+Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName("frmSplash");
+    setWindowIcon(program_icon());
+    setCursor(Qt::WaitCursor);
+    const double dpi = logical_dpi(this);
+    setFixedSize(to_px_size(kSplashWidth, kSplashHeight, dpi));
+
+    auto label = [&](const char* name, const char* text, double points, Box box) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(name);
+        l->setGeometry(to_px(box, dpi));
+        apply(l, {.points = points, .bold = true, .text = kWhite, .align = Qt::AlignCenter});
+        l->setAttribute(Qt::WA_TranslucentBackground);
+    };
+    label("lblProductName", "Velmora", 20.25, {0, 5250, kSplashWidth, 660});
+    label("lblWait", "Will Be Right With You...", 15.75, {0, 6000, kSplashWidth, 540});
+}
+
+void Splash::show_now() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+void Splash::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_splash(painter, rect());
+}
+
+} // namespace velmora::ui

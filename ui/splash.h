@@ -1,0 +1,21 @@
+#pragma once
+// The splash window `frmSplash`: shown while the program builds its windows.
+#include <QWidget>
+
+namespace velmora::ui {
+
+inline constexpr int kSplashWidth = 5940; // client area, twips
+inline constexpr int kSplashHeight = 7035;
+
+class Splash : public QWidget {
+public:
+    Splash();
+
+    // Shows the window centred and paints it at once, before anything else is built.
+    void show_now();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace velmora::ui
