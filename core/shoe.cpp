@@ -61,13 +61,14 @@ void decks(BJ& bj) {
     if (bj.hands_sess <= 0) {
         bj.dbj_cnt = 0;
         bj.dbst_cnt = 0;
+        // A new session: a bust on the table is counted afresh in it.
+        bj.dealer_bust_counted = false;
     } else {
         bj.Label19 = "0";
         bj.hands_sess = int16(bj.Label21);
         bj.hands_shoe = int16(bj.Label19);
     }
     bj.burned_unknown = 0;
-    bj.dealer_bust_counted = false;
 
     if (bj.shoe_no > 0 && r[Key::Burn]) {
         burn(bj, bj.host().burn_card());
@@ -114,6 +115,7 @@ void shuffle(BJ& bj) {
     bj.split_res2.clear();
     bj.split_res3.clear();
     bj.visible.nosplit = false;
+    bj.dealer_bust_counted = false;
 }
 
 } // namespace velmora

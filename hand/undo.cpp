@@ -21,7 +21,20 @@ void take(BJ& bj, Hand hand, int slot) {
     card = "0";
     counter = text(checked16(int16(counter) - 1));
     bj.Option1 = hand;
+    if (!player && num(counter) <= 1) {
+        // Settlement waits for the dealer's second card, so an outcome worked out with the card
+        // taken back would otherwise stay.
+        bj.Label22.clear();
+        bj.split_res1.clear();
+        bj.split_res2.clear();
+        bj.split_res3.clear();
+    }
     adv(bj);
+    if (!player && bj.dealer_bust_counted && !(num(bj.dlcrdtot) > 2 && num(bj.dlrtot) > 21)) {
+        // The bust came from the card taken back.
+        bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
+        bj.dealer_bust_counted = false;
+    }
     bj.host().message(kUndoStep2Message);
 }
 

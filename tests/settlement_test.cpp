@@ -201,6 +201,25 @@ TEST(DealerBust, HandAfterAShuffleCountsItsBust) {
     EXPECT_EQ(t.bj.dbst_cnt, 2);
 }
 
+// A new shoe set up while the hand stays on the table (Accept, Reset All, Shuffle with one hand
+// empty) must not count the same bust again; a new session counts it afresh.
+TEST(DealerBust, ANewShoeUnderTheSameHandDoesNotCountItAgain) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
+    ASSERT_EQ(t.bj.dbst_cnt, 1);
+    t.bj.Label21 = "3";
+    decks(t.bj);
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dbst_cnt, 1);
+    t.bj.Label21 = "0"; // as after Reset All
+    decks(t.bj);
+    ASSERT_EQ(t.bj.dbst_cnt, 0);
+    prob(t.bj);
+    EXPECT_EQ(t.bj.dbst_cnt, 1);
+}
+
 TEST(Tally, BustBeforeTheDealerDrawsStaysWhenTheDealerBustsToo) {
     Table t;
     icount(t.bj);

@@ -204,3 +204,27 @@ TEST(Undo, BothStepsRestoreTheTableAsBeforeTheWrongClick) {
 }
 
 } // namespace
+
+namespace {
+
+// The dealer's second card taken back: the outcome it gave is gone, and so is its bust.
+TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal(t.bj, Hand::Dealer, {Rank::T, Rank::T});
+    ASSERT_EQ(t.bj.Label22, "Lose");
+    take(t.bj, Hand::Dealer, 1);
+    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(t.bj.dlcrdtot, "1");
+
+    deal(t.bj, Hand::Dealer, {Rank::N5, Rank::T});
+    ASSERT_EQ(t.bj.dbst_cnt, 1);
+    take(t.bj, Hand::Dealer, 2);
+    EXPECT_EQ(t.bj.dbst_cnt, 0);
+    deal(t.bj, Hand::Dealer, {Rank::N2});
+    EXPECT_EQ(t.bj.dbst_cnt, 0);
+    EXPECT_EQ(t.bj.Label22, "Win"); // 19 against 17
+}
+
+} // namespace

@@ -62,8 +62,8 @@ constexpr Look kCentred{.align = Qt::AlignCenter};
 // clang-format off
 const Control kControls[] = {
     // Shoe panel.
-    {"Label1",  Kind::Label, "Decks Used", nullptr, {60, 60, 960, 240}, kPlain},
-    {"Label17", Kind::Label, "", "Shows Number Of Decks In Shoe", {1050, 30, 390, 285}, kDecks},
+    {"Label1",  Kind::Label, "Decks Used", nullptr, {60, 60, 1020, 240}, kPlain},
+    {"Label17", Kind::Label, "", "Shows Number Of Decks In Shoe", {1110, 30, 390, 285}, kDecks},
     {"Label15", Kind::Label, "", "Shows total cards remaining in shoe.", {60, 330, 900, 360},
      kCardsLeft},
     {"rdx",     Kind::Field, nullptr, "Shows Decks Remaining In Shoe", {60, 720, 900, 285}, kPlain},
@@ -177,13 +177,13 @@ const Control kControls[] = {
     {"Label24", Kind::Label, "", nullptr, {2370, 4260, 750, 240}, kPlain},
 
     // Bet and outcome.
-    {"Label25", Kind::Label, "Bet Strategy", nullptr, {3240, 3930, 1260, 270}, kBlueBold},
+    {"Label25", Kind::Label, "Bet Strategy", nullptr, {3150, 3930, 1260, 270}, kBlueBold},
     {"bet",     Kind::Field, nullptr,
      "This shows how many units to bet on the next hand based on the number you enter in the "
      "configuration screen.",
-     {4530, 3870, 960, 390}, kBet},
+     {4440, 3870, 870, 390}, kBet},
     {"Label22", Kind::Label, "", "Shows the outcome of the current hand",
-     {5580, 3870, 1260, 390}, kOutcome},
+     {5340, 3870, 1530, 390}, kOutcome},
 
     // Window buttons: Stats above Configure, Exit right of Configure.
     {"Command7", Kind::Button, "Stats", "Click this to bring up the Statistics Window.",

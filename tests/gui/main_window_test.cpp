@@ -200,6 +200,43 @@ TEST_F(GuiTest, MainWindowFrameCaptionSizeAndLooks) {
     EXPECT_EQ(shown("bet"), "10");
 }
 
+TEST_F(GuiTest, EveryCaptionAndTheLongestTextsShowWhole) {
+    start_and_accept();
+    for (QWidget* w : main().findChildren<QWidget*>()) {
+        if (w->window() != &main()) continue;
+        const std::string name = w->objectName().toStdString();
+        if (auto* b = qobject_cast<QPushButton*>(w); b != nullptr && !b->text().isEmpty()) {
+            // A push button's size hint has a style minimum; its text is what must fit.
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << name;
+        }
+        if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            EXPECT_LE(r->sizeHint().width(), r->width()) << name;
+        }
+        if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && !l->text().isEmpty()) {
+            EXPECT_LE(l->sizeHint().width(), l->width()) << name;
+        }
+    }
+    // The widest texts the table writes into its fields and labels.
+    struct Longest {
+        const char* name;
+        const char* text;
+    };
+    const Longest longest[] = {
+        {"Label22", "Blackjack!"}, {"resp", "Surrender"}, {"ins", "Take Insurance"},
+        {"safe", "100.00%"},       {"bust", "100.00%"},   {"Label24", "100.0%"},
+        {"Label15", "416"},        {"advant", "-10.00"},  {"bet", "600"},
+        {"rcnt", "-100"},          {"Label19", "1000"},   {"Text5", "128"},
+        {"hrdtot", "30"},          {"pc1", "11"},         {"dc1", "11"},
+    };
+    for (const Longest& l : longest) {
+        QWidget* w = main().findChild<QWidget*>(l.name);
+        ASSERT_NE(w, nullptr) << l.name;
+        const int room =
+            qobject_cast<QLineEdit*>(w) != nullptr ? w->width() - 8 : w->contentsRect().width();
+        EXPECT_LE(w->fontMetrics().horizontalAdvance(l.text), room) << l.name;
+    }
+}
+
 TEST_F(GuiTest, RoundPlayedByClicksShowsWhatTheEngineWorkedOut) {
     start_and_accept();
     expect_window_matches_model();
