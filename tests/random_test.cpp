@@ -45,8 +45,10 @@ std::vector<Action> session(std::uint32_t seed, std::size_t n) {
 
 TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
     std::size_t played = 0, taken = 0;
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        const auto actions = session(seed, 2000);
+    // Many short sessions rather than a few long ones: a session ends now and then (Exit, the
+    // close box), and whatever follows is refused.
+    for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+        const auto actions = session(seed, 700);
         const auto result = testing::play_checked(actions);
         played += actions.size();
         taken += result.taken;
@@ -54,7 +56,7 @@ TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
                                     << testing::report(actions, *result.broken);
     }
     // Sessions that end or get refused early would check little: most actions must be taken.
-    EXPECT_GT(played, 40000u);
+    EXPECT_GT(played, 30000u);
     EXPECT_GT(taken, played / 2) << taken << " of " << played << " actions taken";
 }
 

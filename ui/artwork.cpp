@@ -1,12 +1,15 @@
 #include "ui/artwork.h"
 
 #include <QFont>
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRadialGradient>
 #include <QtMath>
+#include <functional>
 
 #include "ui/look.h"
 
@@ -15,53 +18,52 @@ namespace {
 
 enum class Suit { Spade, Heart, Diamond, Club };
 
-// Suits as shapes, so the pictures do not depend on which symbols a font has.
-QPainterPath suit_path(Suit suit, const QRectF& r) {
-    QPainterPath path;
+// Suits as shapes, so the pictures do not depend on which symbols a font has. A suit is one or
+// more filled parts; they are filled one by one rather than joined, which is costly.
+void fill_suit(QPainter& p, Suit suit, const QRectF& r) {
     const qreal w = r.width(), h = r.height();
     const qreal x = r.left(), y = r.top();
+    auto stem = [&] {
+        QPainterPath path;
+        path.moveTo(x + w / 2, y + h * 0.5);
+        path.lineTo(x + w * 0.7, y + h);
+        path.lineTo(x + w * 0.3, y + h);
+        path.closeSubpath();
+        p.drawPath(path);
+    };
+    QPainterPath path;
     switch (suit) {
     case Suit::Heart:
         path.moveTo(x + w / 2, y + h);
         path.cubicTo(x - w * 0.1, y + h * 0.55, x + w * 0.05, y - h * 0.05, x + w / 2,
                      y + h * 0.25);
         path.cubicTo(x + w * 0.95, y - h * 0.05, x + w * 1.1, y + h * 0.55, x + w / 2, y + h);
+        p.drawPath(path);
         break;
-    case Suit::Spade: {
+    case Suit::Spade:
         path.moveTo(x + w / 2, y);
         path.cubicTo(x + w * 1.1, y + h * 0.45, x + w * 0.95, y + h * 0.9, x + w / 2, y + h * 0.68);
         path.cubicTo(x + w * 0.05, y + h * 0.9, x - w * 0.1, y + h * 0.45, x + w / 2, y);
-        QPainterPath stem;
-        stem.moveTo(x + w / 2, y + h * 0.6);
-        stem.lineTo(x + w * 0.7, y + h);
-        stem.lineTo(x + w * 0.3, y + h);
-        stem.closeSubpath();
-        path = path.united(stem);
+        p.drawPath(path);
+        stem();
         break;
-    }
     case Suit::Diamond:
         path.moveTo(x + w / 2, y);
         path.lineTo(x + w * 0.9, y + h / 2);
         path.lineTo(x + w / 2, y + h);
         path.lineTo(x + w * 0.1, y + h / 2);
         path.closeSubpath();
+        p.drawPath(path);
         break;
     case Suit::Club: {
         const qreal d = w * 0.46;
-        path.addEllipse(QRectF(x + (w - d) / 2, y, d, d));
-        path.addEllipse(QRectF(x, y + h * 0.32, d, d));
-        path.addEllipse(QRectF(x + w - d, y + h * 0.32, d, d));
-        QPainterPath stem;
-        stem.moveTo(x + w / 2, y + h * 0.45);
-        stem.lineTo(x + w * 0.7, y + h);
-        stem.lineTo(x + w * 0.3, y + h);
-        stem.closeSubpath();
-        path = path.united(stem).simplified();
+        p.drawEllipse(QRectF(x + (w - d) / 2, y, d, d));
+        p.drawEllipse(QRectF(x, y + h * 0.32, d, d));
+        p.drawEllipse(QRectF(x + w - d, y + h * 0.32, d, d));
+        stem();
         break;
     }
     }
-    path.setFillRule(Qt::WindingFill);
-    return path;
 }
 
 bool red(Suit s) {
@@ -89,11 +91,11 @@ void draw_card(QPainter& p, const QRectF& r, const QString& rank, Suit suit) {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     const qreal small = r.width() * 0.18;
-    p.drawPath(
-        suit_path(suit, QRectF(corner.center().x() - small / 2, corner.bottom(), small, small)));
+    fill_suit(p, suit, QRectF(corner.center().x() - small / 2, corner.bottom(), small, small));
     const qreal big = r.width() * 0.5;
-    p.drawPath(suit_path(suit, QRectF(r.center().x() - big / 2,
-                                      r.center().y() - big / 2 + r.height() * 0.06, big, big)));
+    fill_suit(
+        p, suit,
+        QRectF(r.center().x() - big / 2, r.center().y() - big / 2 + r.height() * 0.06, big, big));
 }
 
 // A card drawn turned by `degrees` about the middle of its bottom edge.
@@ -160,6 +162,45 @@ QPixmap natural_pixmap(bool dealer, int side) {
     return pixmap;
 }
 
+QPixmap program_pixmap(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour(kDarkPurple));
+    p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.18, side * 0.18);
+    draw_turned_card(p, QPointF(side * 0.5, side * 0.9), QSizeF(side * 0.56, side * 0.76), 0, "A",
+                     Suit::Spade);
+    return pixmap;
+}
+
+// An icon drawn the first time a size of it is shown, so that building a window costs no
+// drawing for pictures nobody has looked at yet.
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(std::function<QPixmap(int)> draw) : draw_(std::move(draw)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        auto it = cache_.find(side);
+        if (it == cache_.end()) it = cache_.insert(side, draw_(side));
+        return *it;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+    QIconEngine* clone() const override { return new DrawnIcon(draw_); }
+
+private:
+    std::function<QPixmap(int)> draw_;
+    QHash<int, QPixmap> cache_;
+};
+
 } // namespace
 
 void paint_splash(QPainter& p, const QRect& area) {
@@ -198,27 +239,11 @@ void paint_splash(QPainter& p, const QRect& area) {
 }
 
 QIcon natural_picture(bool dealer) {
-    QIcon icon;
-    for (int side : {24, 32, 48, 64})
-        icon.addPixmap(natural_pixmap(dealer, side));
-    return icon;
+    return QIcon(new DrawnIcon([dealer](int side) { return natural_pixmap(dealer, side); }));
 }
 
 QIcon program_icon() {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour(kDarkPurple));
-        p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.18, side * 0.18);
-        draw_turned_card(p, QPointF(side * 0.5, side * 0.9), QSizeF(side * 0.56, side * 0.76), 0,
-                         "A", Suit::Spade);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new DrawnIcon(program_pixmap));
 }
 
 QCursor undo_cursor() {

@@ -14,15 +14,17 @@
 namespace velmora::ui {
 namespace {
 
-// Shows a window centred on the main window's screen when it should show, hides it when not.
-void show_centred(QWidget& window, bool wanted, const QWidget& main) {
+// Shows a window centred on the main window's screen (or the primary one) when it should show,
+// hides it when not.
+void show_centred(QWidget& window, bool wanted, const QWidget* main) {
     if (wanted == window.isVisible()) return;
     if (!wanted) {
         window.hide();
         return;
     }
-    const QScreen* screen =
-        main.screen() != nullptr ? main.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = main != nullptr && main->screen() != nullptr
+                                ? main->screen()
+                                : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         QRect frame(QPoint(), window.size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -36,14 +38,36 @@ void show_centred(QWidget& window, bool wanted, const QWidget& main) {
 
 Desktop::Desktop(SettingsStore& store, HelpOpener help)
     : help_(std::move(help)), host_(*this), shell_(store, host_),
-      main_(std::make_unique<MainWindow>(*this)),
-      rules_(std::make_unique<RulesWindow>(*this, main_.get())),
-      stats_(std::make_unique<StatsWindow>(*this, main_.get())) {}
+      rules_(std::make_unique<RulesWindow>(*this, nullptr)) {}
 
-// The dialogs go before the main window that is their parent.
+// The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
     stats_.reset();
     rules_.reset();
+}
+
+void Desktop::build_main() {
+    if (main_ != nullptr) return;
+    main_ = std::make_unique<MainWindow>(*this);
+    stats_ = std::make_unique<StatsWindow>(*this, main_.get());
+    // From now on the rules window stands over the main window, as its dialog.
+    if (!rules_->isVisible()) rules_->setParent(main_.get(), rules_->windowFlags());
+    main_->render(shell_.table());
+    stats_->render(shell_.stats());
+}
+
+MainWindow& Desktop::main_window() {
+    build_main();
+    return *main_;
+}
+
+StatsWindow& Desktop::stats_window() {
+    build_main();
+    return *stats_;
+}
+
+bool Desktop::main_shown() const {
+    return main_ != nullptr && main_->isVisible();
 }
 
 void Desktop::start() {
@@ -53,13 +77,18 @@ void Desktop::start() {
 
 void Desktop::render() {
     const Windows& w = shell_.windows();
-    main_->render(shell_.table());
+    if (w.main_created) build_main();
     rules_->render(shell_.rules(), w.config_cancel);
-    stats_->render(shell_.stats());
+    if (main_ != nullptr) {
+        main_->render(shell_.table());
+        stats_->render(shell_.stats());
+    }
     if (w.ended) {
-        stats_->hide();
         rules_->hide();
-        main_->hide();
+        if (main_ != nullptr) {
+            stats_->hide();
+            main_->hide();
+        }
         if (!end_reported_) {
             end_reported_ = true;
             if (on_ended) on_ended();
@@ -72,19 +101,22 @@ void Desktop::render() {
         const Placement at = main_->place(stored);
         if (at.left != stored.left || at.top != stored.top) shell_.move(at.left, at.top);
     }
+    show_centred(*rules_, w.config, main_.get());
+    if (main_ == nullptr) return;
     if (w.main_visible != main_->isVisible()) main_->setVisible(w.main_visible);
-    show_centred(*rules_, w.config, *main_);
-    show_centred(*stats_, w.stats, *main_);
+    show_centred(*stats_, w.stats, main_.get());
 }
 
 void Desktop::report_placement() {
     const Windows& w = shell_.windows();
-    if (!w.main_created || w.minimized || !main_->isVisible() || main_->isMinimized()) return;
+    if (main_ == nullptr || !w.main_created || w.minimized || !main_->isVisible() ||
+        main_->isMinimized())
+        return;
     shell_.set_placement(main_->placement(shell_.placement()));
 }
 
 void Desktop::bring_main_to_front() {
-    if (!main_->isVisible()) return;
+    if (!main_shown()) return;
     main_->raise();
     main_->activateWindow();
 }

@@ -40,19 +40,24 @@ public:
     void open_help() const;
 
     Shell& shell() { return shell_; }
-    MainWindow& main_window() { return *main_; }
+    // The main window and the statistics window are built when first needed (the first Accept),
+    // so that start-up builds only the rules window.
+    MainWindow& main_window();
+    StatsWindow& stats_window();
     RulesWindow& rules_window() { return *rules_; }
-    StatsWindow& stats_window() { return *stats_; }
+    bool main_shown() const;
 
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
 private:
+    void build_main();
+
     HelpOpener help_;
     QtHost host_;
     Shell shell_;
-    std::unique_ptr<MainWindow> main_;
     std::unique_ptr<RulesWindow> rules_;
+    std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;
     bool placed_ = false;
     bool end_reported_ = false;

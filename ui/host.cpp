@@ -15,7 +15,7 @@ namespace {
 QWidget* modal_parent(Desktop& desktop) {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
-    if (desktop.main_window().isVisible()) return &desktop.main_window();
+    if (desktop.main_shown()) return &desktop.main_window();
     if (desktop.rules_window().isVisible()) return &desktop.rules_window();
     return nullptr;
 }
@@ -43,8 +43,7 @@ bool QtHost::question(const std::string& text) {
 
 std::optional<Rank> QtHost::burn_card() {
     desktop_.render();
-    QWidget* parent =
-        desktop_.main_window().isVisible() ? &desktop_.main_window() : modal_parent(desktop_);
+    QWidget* parent = desktop_.main_shown() ? &desktop_.main_window() : modal_parent(desktop_);
     BurnWindow window(parent, [this] { desktop_.open_help(); });
     return window.ask();
 }

@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
     cards(d, {"ten"});
     click(d.main_window(), "Command2");
 
+    // A natural for the player, settled once the dealer holds two cards.
+    click(d.main_window(), "plbj");
+    cards(d, {"nine", "seven"});
+    ok = save(d.main_window(), dir, "main-blackjack") && ok;
+    click(d.main_window(), "Command2");
+
     // Two more hands, then the statistics.
     cards(d, {"ten", "nine", "seven", "ten"});
     click(d.main_window(), "Command2");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +97,28 @@ inline Modals::Responder press(QMessageBox::StandardButton which, Seen* seen = n
         if (before) before();
         box->button(which)->click();
     };
+}
+
+// Every caption of a window shows whole: no cut-off text on any system's fonts.
+inline void expect_captions_fit(QWidget& window) {
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window) continue;
+        const std::string name = w->objectName().toStdString();
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            // A push button's size hint has a style minimum; its text is what must fit.
+            if (!b->text().isEmpty()) {
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << name;
+            }
+        } else if (auto* a = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_LE(a->sizeHint().width(), a->width()) << name;
+        } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && !l->text().isEmpty()) {
+            if (l->wordWrap()) {
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << name;
+            } else {
+                EXPECT_LE(l->sizeHint().width(), l->width()) << name;
+            }
+        }
+    }
 }
 
 class GuiTest : public ::testing::Test {

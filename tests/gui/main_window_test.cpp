@@ -202,20 +202,7 @@ TEST_F(GuiTest, MainWindowFrameCaptionSizeAndLooks) {
 
 TEST_F(GuiTest, EveryCaptionAndTheLongestTextsShowWhole) {
     start_and_accept();
-    for (QWidget* w : main().findChildren<QWidget*>()) {
-        if (w->window() != &main()) continue;
-        const std::string name = w->objectName().toStdString();
-        if (auto* b = qobject_cast<QPushButton*>(w); b != nullptr && !b->text().isEmpty()) {
-            // A push button's size hint has a style minimum; its text is what must fit.
-            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << name;
-        }
-        if (auto* r = qobject_cast<QRadioButton*>(w)) {
-            EXPECT_LE(r->sizeHint().width(), r->width()) << name;
-        }
-        if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && !l->text().isEmpty()) {
-            EXPECT_LE(l->sizeHint().width(), l->width()) << name;
-        }
-    }
+    expect_captions_fit(main());
     // The widest texts the table writes into its fields and labels.
     struct Longest {
         const char* name;

@@ -59,6 +59,7 @@ TEST_F(GuiTest, BurnWindowTakesOneClickAndNothingElse) {
         look.count_behind = shown("Label15");
         look.ace = w->findChild<QWidget*>("ace")->palette().color(QPalette::Button);
         look.unknown = w->findChild<QWidget*>("unknown")->palette().color(QPalette::Button);
+        expect_captions_fit(*w);
         QTest::keyClick(w, Qt::Key_Escape);
         look.open_after_escape = w->isVisible();
         look.help_before = static_cast<int>(help_opened.size());

@@ -67,9 +67,8 @@ TEST_F(GuiTest, RulesWindowAtStartUp) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text().toStdString(), e.caption);
         EXPECT_EQ(b->toolTip().toStdString(), e.tip != nullptr ? e.tip : "");
-        // Every caption shows whole.
-        EXPECT_LE(b->sizeHint().width(), b->width());
     }
+    expect_captions_fit(rules());
     for (const char* frame : {"Dealer", "Double Down", "Splitting Aces", "Re-Splitting Hands",
                               "DD After Split", "Decks In Shoe"}) {
         const auto frames = rules().findChildren<QGroupBox*>();
@@ -175,6 +174,7 @@ TEST_F(GuiTest, StatisticsWindowFollowsEveryNewHandWhileOpen) {
     EXPECT_TRUE(stats().findChild<QLabel*>("Label13")->font().bold()); // "Total Won"
     EXPECT_TRUE(stats().findChild<QLabel*>("Label15")->font().bold()); // "Total Lost"
     EXPECT_EQ(shown_in(stats(), "Label4"), "0");
+    expect_captions_fit(stats());
 
     clicks({"ten", "nine", "ten", "Option1_0", "seven"}); // 19 against 17
     ASSERT_EQ(shown("Label22"), "Win");
