@@ -24,26 +24,37 @@ struct Fixture {
     Fixture() { icount(bj); }
 };
 
-// The player's 10 against a dealer 6, then the clicked card as the player's second.
+// The player's third card against a dealer 6, through the whole advice pass (two probability
+// refreshes, the most a card to the player makes after its first decision). Each iteration
+// starts from a copy of the same table, so the time includes one copy of the state.
 void BM_CardEntry(benchmark::State& state) {
     Fixture f;
+    card(f.bj, Rank::T);
+    card(f.bj, Rank::N2);
+    card(f.bj, Rank::N6);
     for (auto _ : state) {
-        state.PauseTiming();
         BJ bj = f.bj;
-        card(bj, Rank::T);
-        bj.Option1 = Hand::Dealer;
-        card(bj, Rank::N6);
-        state.ResumeTiming();
+        bj.Option1 = Hand::Player; // a hit after the "Stand" advice for 12 against a 6
         card(bj, Rank::N5);
         benchmark::DoNotOptimize(bj.resp);
     }
 }
+
+// The copy alone, to read BM_CardEntry without it.
+void BM_TableCopy(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        BJ bj = f.bj;
+        benchmark::DoNotOptimize(bj.resp);
+    }
+}
+BENCHMARK(BM_TableCopy);
 BENCHMARK(BM_CardEntry);
 
 void BM_Decks(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        decks(f.bj);
+        icount(f.bj); // decks itself, with the shoe count kept from growing past its range
         benchmark::DoNotOptimize(f.bj.advant);
     }
 }
@@ -52,9 +63,12 @@ BENCHMARK(BM_Decks);
 // Player 10 and 6 against a dealer 10, a hit, the dealer's hole card and a draw, New Hand.
 void BM_TypicalHand(benchmark::State& state) {
     Fixture f;
+    long hands = 0;
     for (auto _ : state) {
-        if (num(f.bj.Label15) < 40)
-            decks(f.bj);
+        // A fresh shoe and session every ten hands, before a rank runs out (each hand takes two
+        // of the 24 sixes) and while the hand counters stay small.
+        if (++hands % 10 == 0)
+            reset_all(f.bj);
         card(f.bj, Rank::T);
         card(f.bj, Rank::N6);
         card(f.bj, Rank::T);

@@ -1,5 +1,6 @@
 #include "core/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,93 +14,142 @@ bool is_digit(char c) {
 }
 
 // The value as digits M and a scale s, value = M x 10^-s, from its 15-significant-digit form.
+// Kept in a fixed buffer: every click shows a dozen numbers, so no step may allocate.
 struct Decimal {
     bool negative = false;
-    std::string digits; // no sign, may have leading zeros
+    std::array<char, 48> digits{}; // no sign, may have leading zeros
+    int size = 0;
     int scale = 0;
 };
 
 Decimal decimal_form(double value) {
     Decimal d;
-    if (!std::isfinite(value) || value == 0.0) {
-        d.digits = "0";
+    if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 1e30) {
+        d.digits[0] = '0';
+        d.size = 1;
         return d;
     }
     d.negative = value < 0;
-    std::array<char, 64> buf{};
+    std::array<char, 32> buf{};
     auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
                              std::chars_format::scientific, 14);
-    std::string s(buf.data(), res.ptr);
-    // s is "d.dddddddddddddde+XX"
-    auto e = s.find('e');
-    int exponent = std::stoi(s.substr(e + 1));
-    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+    // buf is "d.dddddddddddddde+XX"
+    const char* e = std::find(buf.data(), res.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+    d.digits[0] = buf[0];
+    std::copy(static_cast<const char*>(buf.data()) + 2, e, d.digits.data() + 1);
+    d.size = static_cast<int>(e - buf.data()) - 1;
     d.scale = 14 - exponent;
     if (d.scale < 0) {
-        d.digits.append(static_cast<std::size_t>(-d.scale), '0');
+        std::fill_n(d.digits.data() + d.size, -d.scale, '0');
+        d.size -= d.scale;
         d.scale = 0;
     }
     return d;
 }
 
-void increment(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it == '9') {
-            *it = '0';
-        } else {
-            ++*it;
-            return;
-        }
-    }
-    digits.insert(digits.begin(), '1');
-}
-
 enum class Halves { Even, AwayFromZero };
 
-// Rounds to n decimals; the result has scale n exactly.
-Decimal round_decimal(Decimal d, int n, Halves halves) {
+// Rounds to n decimals (n at most 2); the result has scale n exactly.
+void round_decimal(Decimal& d, int n, Halves halves) {
     if (d.scale <= n) {
-        d.digits.append(static_cast<std::size_t>(n - d.scale), '0');
+        std::fill_n(d.digits.data() + d.size, n - d.scale, '0');
+        d.size += n - d.scale;
         d.scale = n;
-        return d;
+        return;
     }
-    auto drop = static_cast<std::size_t>(d.scale - n);
-    if (d.digits.size() < drop + 1) d.digits.insert(0, drop + 1 - d.digits.size(), '0');
-    std::string kept = d.digits.substr(0, d.digits.size() - drop);
-    std::string dropped = d.digits.substr(d.digits.size() - drop);
+    const int drop = d.scale - n;
+    if (drop > d.size) {
+        // Below a tenth of the last place kept: rounds to zero either way.
+        std::fill_n(d.digits.data(), n + 1, '0');
+        d.size = n + 1;
+        d.scale = n;
+        return;
+    }
+    if (d.size < drop + 1) {
+        // Leading zeros, so that at least one digit is kept.
+        const int pad = drop + 1 - d.size;
+        std::copy_backward(d.digits.data(), d.digits.data() + d.size,
+                           d.digits.data() + d.size + pad);
+        std::fill_n(d.digits.data(), pad, '0');
+        d.size += pad;
+    }
+    const int kept = d.size - drop;
+    const char first = d.digits[static_cast<std::size_t>(kept)];
     bool up = false;
-    if (dropped[0] > '5') {
+    if (first > '5') {
         up = true;
-    } else if (dropped[0] == '5') {
-        bool beyond = dropped.find_first_not_of('0', 1) != std::string::npos;
-        if (halves == Halves::AwayFromZero || beyond)
-            up = true;
-        else
-            up = (kept.back() - '0') % 2 == 1;
+    } else if (first == '5') {
+        const bool beyond = std::any_of(d.digits.data() + kept + 1, d.digits.data() + d.size,
+                                        [](char c) { return c != '0'; });
+        up = halves == Halves::AwayFromZero || beyond ||
+             (d.digits[static_cast<std::size_t>(kept - 1)] - '0') % 2 == 1;
     }
-    if (up) increment(kept);
-    d.digits = kept;
+    d.size = kept;
     d.scale = n;
-    return d;
+    if (!up) return;
+    for (int i = kept - 1; i >= 0; --i) {
+        char& c = d.digits[static_cast<std::size_t>(i)];
+        if (c != '9') {
+            ++c;
+            return;
+        }
+        c = '0';
+    }
+    std::copy_backward(d.digits.data(), d.digits.data() + d.size, d.digits.data() + d.size + 1);
+    d.digits[0] = '1';
+    ++d.size;
 }
 
-std::string render(const Decimal& d) {
-    std::string digits = d.digits;
-    auto n = static_cast<std::size_t>(d.scale);
-    if (digits.size() < n + 1) digits.insert(0, n + 1 - digits.size(), '0');
-    std::string whole = digits.substr(0, digits.size() - n);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    std::string frac = digits.substr(digits.size() - n);
-    bool zero = whole == "0" && frac.find_first_not_of('0') == std::string::npos;
-    std::string out = (d.negative && !zero) ? "-" : "";
-    out += whole;
-    if (n > 0) out += "." + frac;
-    return out;
+std::string render(const Decimal& d, const char* suffix = "") {
+    const int n = d.scale;
+    // At least one digit before the point.
+    std::array<char, 64> padded{};
+    const int pad = std::max(0, n + 1 - d.size);
+    std::fill_n(padded.data(), pad, '0');
+    std::copy_n(d.digits.data(), d.size, padded.data() + pad);
+    const char* digits = padded.data();
+    const int size = d.size + pad;
+    std::array<char, 64> out{};
+    int o = 0;
+    const int whole_digits = size - n; // at least 1 after round_decimal
+    int first = 0;
+    while (first < whole_digits - 1 && digits[first] == '0')
+        ++first;
+    const bool zero = std::all_of(digits, digits + size, [](char c) { return c == '0'; });
+    if (d.negative && !zero) out[static_cast<std::size_t>(o++)] = '-';
+    for (int i = first; i < whole_digits; ++i)
+        out[static_cast<std::size_t>(o++)] = digits[i];
+    if (n > 0) {
+        out[static_cast<std::size_t>(o++)] = '.';
+        for (int i = whole_digits; i < size; ++i)
+            out[static_cast<std::size_t>(o++)] = digits[i];
+    }
+    for (const char* c = suffix; *c; ++c)
+        out[static_cast<std::size_t>(o++)] = *c;
+    return std::string(out.data(), static_cast<std::size_t>(o));
+}
+
+std::string shown(double value, int decimals, const char* suffix = "") {
+    Decimal d = decimal_form(value);
+    round_decimal(d, decimals, Halves::AwayFromZero);
+    return render(d, suffix);
 }
 
 } // namespace
 
 std::optional<double> parse_number(std::string_view text) {
+    // Nearly every field holds a small whole number: read it in one pass.
+    if (!text.empty() && text.size() <= 15) {
+        const std::size_t sign = text[0] == '-' ? 1 : 0;
+        long long v = 0;
+        std::size_t i = sign;
+        for (; i < text.size() && is_digit(text[i]); ++i)
+            v = v * 10 + (text[i] - '0');
+        if (i == text.size() && i > sign)
+            return sign ? -static_cast<double>(v) : static_cast<double>(v);
+    }
     std::size_t b = 0, e = text.size();
     while (b < e && (text[b] == ' ' || text[b] == '\t'))
         ++b;
@@ -170,7 +220,9 @@ std::int16_t int16(std::string_view text) {
 }
 
 double round_even(double value, int decimals) {
-    std::string s = render(round_decimal(decimal_form(value), decimals, Halves::Even));
+    Decimal d = decimal_form(value);
+    round_decimal(d, decimals, Halves::Even);
+    const std::string s = render(d);
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
@@ -179,17 +231,39 @@ double round_even(double value, int decimals) {
 std::string show(double value, Pattern pattern) {
     switch (pattern) {
     case Pattern::Whole:
-        return render(round_decimal(decimal_form(value), 0, Halves::AwayFromZero));
+        return shown(value, 0);
     case Pattern::OneDecimal:
-        return render(round_decimal(decimal_form(value), 1, Halves::AwayFromZero));
+        return shown(value, 1);
     case Pattern::TwoDecimals:
-        return render(round_decimal(decimal_form(value), 2, Halves::AwayFromZero));
+        return shown(value, 2);
     case Pattern::Percent2:
-        return render(round_decimal(decimal_form(value * 100.0), 2, Halves::AwayFromZero)) + "%";
+        return shown(value * 100.0, 2, "%");
     case Pattern::Percent1:
-        return render(round_decimal(decimal_form(value * 100.0), 1, Halves::AwayFromZero)) + "%";
+        return shown(value * 100.0, 1, "%");
     }
     return "0";
+}
+
+std::string show_rounded(double value, int decimals, Pattern pattern) {
+    // The first rounding leaves at most 15 significant digits, which the double nearest to it
+    // shows again unchanged; so both roundings can work on the same digits.
+    switch (pattern) {
+    case Pattern::Whole:
+    case Pattern::OneDecimal:
+    case Pattern::TwoDecimals: {
+        const int shown_decimals = pattern == Pattern::Whole        ? 0
+                                   : pattern == Pattern::OneDecimal ? 1
+                                                                    : 2;
+        Decimal d = decimal_form(value);
+        round_decimal(d, decimals, Halves::Even);
+        round_decimal(d, shown_decimals, Halves::AwayFromZero);
+        return render(d);
+    }
+    case Pattern::Percent2:
+    case Pattern::Percent1:
+        break;
+    }
+    return show(round_even(value, decimals), pattern);
 }
 
 std::string text(long long value) {

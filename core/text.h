@@ -42,6 +42,10 @@ enum class Pattern { Whole, OneDecimal, TwoDecimals, Percent2, Percent1 };
 // by 100 first. A negative value that shows as zero has no minus sign.
 std::string show(double value, Pattern pattern);
 
+// show(round_even(value, decimals), pattern) in one step, without the trip through a double
+// between the two roundings.
+std::string show_rounded(double value, int decimals, Pattern pattern);
+
 // A whole number in plain decimal, with a leading minus sign when negative.
 std::string text(long long value);
 

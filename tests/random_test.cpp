@@ -40,7 +40,8 @@ std::vector<Action> session(std::uint32_t seed, std::size_t n) {
     auto bytes = testing::encode_actions(opening);
     const auto rest = random_bytes(seed, n);
     bytes.insert(bytes.end(), rest.begin(), rest.end());
-    return testing::decode_actions(bytes);
+    // A repetition may ask for 40000 clicks; a session keeps to a few hundred actions.
+    return testing::decode_actions(bytes, 600);
 }
 
 TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
@@ -62,7 +63,7 @@ TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
 
 TEST(ActionDecoder, EncodingOrDescribingWhatWasDecodedGivesTheSameActions) {
     for (std::uint32_t seed = 100; seed < 110; ++seed) {
-        const auto actions = testing::decode_actions(random_bytes(seed, 3000));
+        const auto actions = testing::decode_actions(random_bytes(seed, 3000), 5000);
         const auto again = testing::decode_actions(testing::encode_actions(actions));
         ASSERT_EQ(again.size(), actions.size()) << "seed " << seed;
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -71,15 +72,15 @@ TEST(ActionDecoder, EncodingOrDescribingWhatWasDecodedGivesTheSameActions) {
             // A report's script reads back as the same actions.
             std::string error;
             const auto read = testing::parse_description(line, error);
-            ASSERT_TRUE(read) << line << ": " << error;
-            ASSERT_EQ(testing::describe(*read), line);
+            ASSERT_EQ(read.size(), 1u) << line << ": " << error;
+            ASSERT_EQ(testing::describe(read.front()), line);
         }
     }
 }
 
 TEST(ActionDecoder, ReachesArgumentsNoControlHas) {
     std::vector<std::string> seen;
-    for (const auto& a : testing::decode_actions(random_bytes(7, 20000)))
+    for (const auto& a : testing::decode_actions(random_bytes(7, 20000), 20000))
         seen.push_back(testing::describe(a));
     for (const char* wanted : {"h0", "h5", "take player slot 9", "take dealer slot -1",
                                "minbet abc", "move -2147483648", "exit", "close"}) {

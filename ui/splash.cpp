@@ -36,13 +36,15 @@ void Splash::show_now() {
         move(frame.topLeft());
     }
     show();
-    repaint();
+    // Some platforms paint as the window appears; the others are made to paint now.
+    if (!painted_) repaint();
     QCoreApplication::processEvents();
 }
 
 void Splash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_splash(painter, rect());
+    painted_ = true;
 }
 
 } // namespace velmora::ui

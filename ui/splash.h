@@ -16,6 +16,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool painted_ = false;
 };
 
 } // namespace velmora::ui

@@ -63,12 +63,12 @@ std::optional<std::vector<Action>> parse_script(const fs::path& p) {
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         std::string error;
-        const auto action = parse_description(line, error);
+        const auto read = parse_description(line, error);
         if (!error.empty()) {
             std::cerr << p.string() << ":" << n << ": " << error << "\n";
             return std::nullopt;
         }
-        if (action) actions.push_back(*action);
+        actions.insert(actions.end(), read.begin(), read.end());
     }
     return actions;
 }

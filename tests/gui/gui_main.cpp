@@ -1,12 +1,25 @@
-// The GUI tests need an application object before the first widget, and a display: offscreen
-// unless the environment names one.
+// The GUI tests need an application object before the first widget, a display (offscreen unless
+// the environment names one) and settings and runtime directories of their own, so that no run
+// ever reads or writes the user's.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ui/desktop.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath("config") ||
+        !QDir(home.path()).mkpath("runtime"))
+        return 1;
+    QFile::setPermissions(home.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("runtime")));
+
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     velmora::ui::prepare_application();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,13 @@ inline constexpr std::array<Verb, 5> kRare{
 };
 // clang-format on
 constexpr std::uint8_t kRareByte = 255;
+// After the rare byte, the index one past the rare verbs repeats the next action: a run of one
+// click, as a user taps a button. The runs stay short: the limits of the 16-bit counts lie
+// 32768 actions away, which would cost the fuzzer a second an input (the regression files
+// drive the counts there).
+constexpr std::size_t kRepeat = kRare.size();
+inline constexpr std::array<std::size_t, 16> kRepeats{2, 2, 2, 2, 3,  3,  3,  4,
+                                                      4, 5, 6, 8, 12, 20, 50, 300};
 
 constexpr int total_weight() {
     int sum = 0;
@@ -219,10 +227,28 @@ void write_verb(Writer& w, Verb v) {
     w.index_of(kRare, v);
 }
 
-std::optional<Action> decode_one(Reader& in) {
-    Action a;
-    const std::uint8_t b = in.byte();
-    a.verb = b == kRareByte ? kRare[in.byte() % kRare.size()] : verb_of(b);
+struct Decoded {
+    Action action;
+    std::size_t times = 1;
+};
+
+std::optional<Decoded> decode_one(Reader& in) {
+    Decoded d;
+    Action& a = d.action;
+    // A repetition names its count, then the action; of two counts in a row the last holds.
+    for (std::uint8_t b = in.byte();; b = in.byte()) {
+        if (b != kRareByte) {
+            a.verb = verb_of(b);
+            break;
+        }
+        const std::size_t rare = in.byte() % (kRare.size() + 1);
+        if (rare != kRepeat) {
+            a.verb = kRare[rare];
+            break;
+        }
+        d.times = kRepeats[in.byte() % kRepeats.size()];
+        if (in.cut_short()) return std::nullopt;
+    }
     switch (a.verb) {
     case Verb::Store: {
         const auto& keys = store_keys();
@@ -274,7 +300,7 @@ std::optional<Action> decode_one(Reader& in) {
         break;
     }
     if (in.cut_short()) return std::nullopt;
-    return a;
+    return d;
 }
 
 void encode_one(Writer& w, const Action& a) {
@@ -351,21 +377,46 @@ const char* hand_word(Hand h) {
 
 } // namespace
 
-std::vector<Action> decode_actions(std::span<const std::uint8_t> bytes) {
+std::vector<Action> decode_actions(std::span<const std::uint8_t> bytes, std::size_t most) {
     std::vector<Action> actions;
     Reader in(bytes);
-    while (!in.at_end()) {
-        auto a = decode_one(in);
-        if (!a) break;
-        actions.push_back(std::move(*a));
+    while (!in.at_end() && actions.size() < most) {
+        const auto d = decode_one(in);
+        if (!d) break;
+        actions.insert(actions.end(), std::min(d->times, most - actions.size()), d->action);
     }
     return actions;
 }
 
 std::vector<std::uint8_t> encode_actions(std::span<const Action> actions) {
+    auto bytes_of = [](const Action& a) {
+        Writer one;
+        encode_one(one, a);
+        return std::move(one.out);
+    };
     Writer w;
-    for (const auto& a : actions)
-        encode_one(w, a);
+    for (std::size_t i = 0; i < actions.size();) {
+        const auto one = bytes_of(actions[i]);
+        std::size_t run = 1;
+        while (i + run < actions.size() && bytes_of(actions[i + run]) == one)
+            ++run;
+        i += run;
+        // A run goes out as repetitions, the longest that fit first.
+        while (run > 0) {
+            std::size_t at = 0;
+            while (at + 1 < kRepeats.size() && kRepeats[at + 1] <= run)
+                ++at;
+            if (kRepeats[at] <= run) {
+                w.byte(kRareByte);
+                w.byte(kRepeat);
+                w.byte(at);
+                run -= kRepeats[at];
+            } else {
+                run -= 1;
+            }
+            w.out.insert(w.out.end(), one.begin(), one.end());
+        }
+    }
     return std::move(w.out);
 }
 
@@ -441,8 +492,23 @@ std::string describe(const Action& a) {
     return "?";
 }
 
-std::optional<Action> parse_description(std::string_view line, std::string& error) {
+std::vector<Action> parse_description(std::string_view line, std::string& error) {
     error.clear();
+    constexpr std::string_view kRepeatWord = "repeat ";
+    if (line.starts_with(kRepeatWord)) {
+        const auto rest = line.substr(kRepeatWord.size());
+        const auto blank = rest.find(' ');
+        const auto n = parse_number(rest.substr(0, blank));
+        if (blank == std::string_view::npos || !n || *n < 1 || *n > 1e6 || *n != std::floor(*n)) {
+            error = "'repeat' takes a count and an action";
+            return {};
+        }
+        const auto one = parse_description(rest.substr(blank + 1), error);
+        std::vector<Action> all;
+        for (double i = 0; i < *n; ++i)
+            all.insert(all.end(), one.begin(), one.end());
+        return all;
+    }
     auto whole_number = [](std::string_view w) -> std::optional<int> {
         const std::string t(w);
         const auto v = parse_number(t);
@@ -456,7 +522,7 @@ std::optional<Action> parse_description(std::string_view line, std::string& erro
         if (const auto n = whole_number(line.substr(1))) {
             a.verb = Verb::Hnd;
             a.number = *n;
-            return a;
+            return {a};
         }
     }
     for (const Hand h : {Hand::Player, Hand::Dealer}) {
@@ -466,7 +532,7 @@ std::optional<Action> parse_description(std::string_view line, std::string& erro
                 a.verb = Verb::Take;
                 a.hand = h;
                 a.number = *n;
-                return a;
+                return {a};
             }
         }
     }
@@ -486,7 +552,8 @@ std::optional<Action> parse_description(std::string_view line, std::string& erro
     }
     const auto parsed = replay::parse_line(plain);
     error = parsed.error;
-    return parsed.action;
+    if (!parsed.action) return {};
+    return {*parsed.action};
 }
 
 } // namespace velmora::testing

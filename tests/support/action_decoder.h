@@ -6,6 +6,7 @@
 //
 // The format is what every committed corpus and regression file means: changing a table here
 // changes them all. The corpus check (velmora-fuzz-replay --check-corpus) fails when it has.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,9 +18,11 @@
 
 namespace velmora::testing {
 
-// Each action is a verb byte and its arguments. An action cut short by the end of the bytes is
-// dropped.
-std::vector<replay::Action> decode_actions(std::span<const std::uint8_t> bytes);
+// Each action is a verb byte and its arguments, or a repetition of the next action. An action
+// cut short by the end of the bytes is dropped, and so is everything past `most` actions.
+inline constexpr std::size_t kMostActions = 100000;
+std::vector<replay::Action> decode_actions(std::span<const std::uint8_t> bytes,
+                                           std::size_t most = kMostActions);
 
 // The bytes that decode to these actions. Throws std::invalid_argument for an argument the
 // format cannot carry (every decoded argument can be carried).
@@ -30,8 +33,9 @@ std::vector<std::uint8_t> encode_actions(std::span<const replay::Action> actions
 // as \xNN.
 std::string describe(const replay::Action& a);
 
-// A line as describe() writes it, back to its action: a replay script line, or one of the forms
-// describe() gives the arguments no control has. Sets `error` when it is neither.
-std::optional<replay::Action> parse_description(std::string_view line, std::string& error);
+// A line as describe() writes it, back to its actions: a replay script line (none for a blank
+// line or a comment), one of the forms describe() gives the arguments no control has, or
+// "repeat N LINE" as report() writes a run of one action. Sets `error` when it is none of these.
+std::vector<replay::Action> parse_description(std::string_view line, std::string& error);
 
 } // namespace velmora::testing

@@ -1,5 +1,6 @@
 #include "support/invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,12 +45,17 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     auto fail = [&](std::string what) { broken.push_back(std::move(what)); };
 
     // Every field the program reads as a number holds a whole number in the 16-bit range.
-    const char* numeric[] = {"Text1",  "Text5",  "Text6",  "Text7",  "Text8",    "Text9",
-                             "Text10", "Text11", "Text12", "Text13", "Label15",  "rcnt",
-                             "tcnt",   "asc",    "arc",    "atc",    "plcrdtot", "dlcrdtot",
-                             "hrdtot", "sftot",  "need",   "dlrtot", "Label19",  "Label21"};
-    for (const char* name : numeric) {
-        const std::string& t = bj.*field_named(name);
+    static const std::vector<FieldRef> numeric = [] {
+        std::vector<FieldRef> fields;
+        for (const char* name :
+             {"Text1",    "Text5",    "Text6",   "Text7", "Text8", "Text9",  "Text10",  "Text11",
+              "Text12",   "Text13",   "Label15", "rcnt",  "tcnt",  "asc",    "arc",     "atc",
+              "plcrdtot", "dlcrdtot", "hrdtot",  "sftot", "need",  "dlrtot", "Label19", "Label21"})
+            fields.push_back({name, field_named(name)});
+        return fields;
+    }();
+    for (const auto& [name, member] : numeric) {
+        const std::string& t = bj.*member;
         // The remaining counts are empty until the first shoe is set up.
         if (!set_up && t.empty() && std::string_view(name).starts_with("Text")) continue;
         if (!whole(t)) fail(std::string(name) + " is not a 16-bit whole number: '" + t + "'");
@@ -208,8 +214,20 @@ Played play_checked(std::span<const replay::Action> actions) {
 
 std::string report(std::span<const replay::Action> actions, const BrokenStep& step) {
     std::string r;
-    for (std::size_t i = 0; i <= step.index && i < actions.size(); ++i)
-        r += describe(actions[i]) + "\n";
+    const std::size_t end = std::min(step.index + 1, actions.size());
+    for (std::size_t i = 0; i < end;) {
+        const std::string line = describe(actions[i]);
+        std::size_t run = 1;
+        while (i + run < end && describe(actions[i + run]) == line)
+            ++run;
+        // A long run of one action reads as one line.
+        if (run >= 3)
+            r += "repeat " + text(static_cast<long long>(run)) + " " + line + "\n";
+        else
+            for (std::size_t k = 0; k < run; ++k)
+                r += line + "\n";
+        i += run;
+    }
     for (const auto& b : step.broken)
         r += "# broken: " + b + "\n";
     return r;
