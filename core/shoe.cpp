@@ -63,6 +63,7 @@ void decks(BJ& bj) {
         bj.dbst_cnt = 0;
         // A new session: a bust on the table is counted afresh in it.
         bj.dealer_bust_counted = false;
+        bj.dealer_natural_counted = false;
     } else {
         bj.Label19 = "0";
         bj.hands_sess = int16(bj.Label21);
@@ -115,7 +116,11 @@ void shuffle(BJ& bj) {
     bj.split_res2.clear();
     bj.split_res3.clear();
     bj.visible.nosplit = false;
+    // The hand is not played out, so the dealer's bust or natural in it is not counted either.
+    if (bj.dealer_bust_counted) bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
+    if (bj.dealer_natural_counted) bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
     bj.dealer_bust_counted = false;
+    bj.dealer_natural_counted = false;
 }
 
 } // namespace velmora

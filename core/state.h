@@ -23,9 +23,9 @@ enum class Hand : std::uint8_t { Dealer, Player }; // Option1(0), Option1(1)
 class Host {
 public:
     virtual ~Host() = default;
-    virtual void message(const std::string& text) = 0;      // OK only
-    virtual bool question(const std::string& text) = 0;     // OK (true) or Cancel
-    virtual std::optional<Rank> burn_card() = 0;            // nullopt: "Unknown"
+    virtual void message(const std::string& text) = 0;  // OK only
+    virtual bool question(const std::string& text) = 0; // OK (true) or Cancel
+    virtual std::optional<Rank> burn_card() = 0;        // nullopt: "Unknown"
 };
 
 // The statistics window's value labels: the session statistics themselves.
@@ -55,8 +55,8 @@ inline constexpr std::array<StatsField, 12> kStatsFields{{
 }};
 
 struct Visible {
-    bool Command4 = false, nosplit = false, hnd1 = false, hnd2 = false, hnd3 = false,
-         hnd4 = false, ins = false;
+    bool Command4 = false, nosplit = false, hnd1 = false, hnd2 = false, hnd3 = false, hnd4 = false,
+         ins = false;
 };
 
 class BJ {
@@ -72,18 +72,18 @@ public:
     std::string Label15 = "52", Label17;
 
     // Counts and bet.
-    std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0",
-                advant = "0", bet = "1 Unit";
+    std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0", advant = "0",
+                bet = "1 Unit";
 
     // Hand slots, player then dealer, in the order they fill.
-    std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0",
-                Text2 = "0", Text3 = "0";
+    std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0", Text2 = "0",
+                Text3 = "0";
     std::string dc1 = "0", Text21 = "0", Text22 = "0", Text23 = "0", Text24 = "0", Text4 = "0",
                 Text36 = "0", Text37 = "0";
 
     // Hands, advice and outcome.
-    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0",
-                dlrtot = "0", safe, bust, Label3 = "Hard", resp, ins = "Insurance", Label22;
+    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0",
+                safe, bust, Label3 = "Hard", resp, ins = "Insurance", Label22;
     Hand Option1 = Hand::Player;
     Visible visible;
 
@@ -94,8 +94,8 @@ public:
     std::int16_t pl_slot = 0, dl_slot = 0;
     std::array<std::int16_t, 8> pl_vals{}, dl_vals{};
     std::int16_t pl_total = 0, dl_total = 0;
-    std::int16_t left_a = 0, left_t = 0, left_9 = 0, left_8 = 0, left_7 = 0, left_6 = 0,
-                 left_5 = 0, left_4 = 0, left_3 = 0, left_2 = 0, left_all = 0;
+    std::int16_t left_a = 0, left_t = 0, left_9 = 0, left_8 = 0, left_7 = 0, left_6 = 0, left_5 = 0,
+                 left_4 = 0, left_3 = 0, left_2 = 0, left_all = 0;
     std::int16_t run_cnt = 0, soft_total = 0, hands_shoe = 0, hands_sess = 0, shoe_no = 0;
     std::int16_t split_cnt = 0, split_tot1 = 0, split_tot2 = 0, split_tot3 = 0;
     std::string split_res1, split_res2, split_res3;
@@ -109,6 +109,9 @@ public:
     // Set once the dealer's bust has been counted in this hand, so that a hand counts one bust
     // however many refreshes see the dealer over 21.
     bool dealer_bust_counted = false;
+    // The same for a dealer natural entered with its button: a hand that is thrown away, or a
+    // natural taken back, takes its count with it, so the dealer's rates stay per hand played.
+    bool dealer_natural_counted = false;
     // Burn cards of unknown rank since the last set-up: the gap between the cards left and the
     // sum of the remaining counts.
     std::int16_t burned_unknown = 0;
@@ -127,7 +130,7 @@ struct RankRow {
     const char* button;  // the rank button's name
     const char* caption; // its caption
     std::uint8_t red, green, blue;
-    std::string BJ::*field;  // the remaining-count field
+    std::string BJ::*field; // the remaining-count field
     const char* field_name;
     int per_deck;
     const char* slot; // the slot text
@@ -150,7 +153,9 @@ inline constexpr std::array<RankRow, kRankCount> kRanks{{
 }};
 // clang-format on
 
-constexpr const RankRow& row(Rank r) { return kRanks[static_cast<std::size_t>(r)]; }
+constexpr const RankRow& row(Rank r) {
+    return kRanks[static_cast<std::size_t>(r)];
+}
 std::optional<Rank> rank_of_key(char key);
 
 using Slots = std::array<std::string BJ::*, 8>;

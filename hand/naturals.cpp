@@ -35,6 +35,7 @@ void dealer_bj(BJ& bj) {
     bj.dlcrdtot = "2";
     count_ten(bj);
     bj.dbj_cnt = checked16(bj.dbj_cnt + 1);
+    bj.dealer_natural_counted = true;
     bj.Option1 = Hand::Player;
     adv(bj);
 }

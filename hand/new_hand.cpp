@@ -73,6 +73,7 @@ void new_h(BJ& bj) {
     bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
     bj.visible.nosplit = false;
     bj.dealer_bust_counted = false;
+    bj.dealer_natural_counted = false;
     // 4. The completed split hands, each one more hand played.
     if (!bj.split_res1.empty()) count_split_hand(bj, bj.split_res1);
     if (bj.split_tot2 != 0 && !bj.split_res2.empty()) count_split_hand(bj, bj.split_res2);

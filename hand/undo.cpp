@@ -21,6 +21,11 @@ void take(BJ& bj, Hand hand, int slot) {
     card = "0";
     counter = text(checked16(int16(counter) - 1));
     bj.Option1 = hand;
+    if (!player && bj.dealer_natural_counted) {
+        // The natural is broken up: entered again, it counts again.
+        bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
+        bj.dealer_natural_counted = false;
+    }
     if (!player && num(counter) <= 1) {
         // Settlement waits for the dealer's second card, so an outcome worked out with the card
         // taken back would otherwise stay.

@@ -185,7 +185,9 @@ TEST(DealerBust, EachHandCountsItsOwnBust) {
     }
 }
 
-TEST(DealerBust, HandAfterAShuffleCountsItsBust) {
+// A hand thrown away by Shuffle is not a hand played, so its dealer bust is not counted; the
+// hand after it counts its own.
+TEST(DealerBust, AShuffledAwayHandTakesItsBustWithItAndTheNextCountsItsOwn) {
     Table t;
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
@@ -195,10 +197,33 @@ TEST(DealerBust, HandAfterAShuffleCountsItsBust) {
     t.bj.Label21 = "3"; // a session in play keeps its dealer counters over a new shoe
     shuffle(t.bj);
     ASSERT_EQ(t.bj.dlcrdtot, "0");
+    EXPECT_EQ(t.bj.dbst_cnt, 0);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
     prob(t.bj);
-    EXPECT_EQ(t.bj.dbst_cnt, 2);
+    EXPECT_EQ(t.bj.dbst_cnt, 1);
+}
+
+// The same for a dealer natural: shuffled away, or broken up by taking a card back, it no longer
+// counts; entered again, it counts once.
+TEST(DealerNatural, CountsOnlyWhileItStandsInAHandThatIsPlayed) {
+    Table t;
+    icount(t.bj);
+    t.bj.Label21 = "3";
+    dealer_bj(t.bj);
+    ASSERT_EQ(t.bj.dbj_cnt, 1);
+    take(t.bj, Hand::Dealer, 1);
+    EXPECT_EQ(t.bj.dbj_cnt, 0);
+    take(t.bj, Hand::Dealer, 0);
+    dealer_bj(t.bj);
+    EXPECT_EQ(t.bj.dbj_cnt, 1);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    shuffle(t.bj);
+    EXPECT_EQ(t.bj.dbj_cnt, 0);
+    dealer_bj(t.bj);
+    new_hand(t.bj);
+    EXPECT_EQ(t.bj.dbj_cnt, 1);
+    EXPECT_EQ(t.stats.dbj, "25.0%"); // one natural in four hands
 }
 
 // A new shoe set up while the hand stays on the table (Accept, Reset All, Shuffle with one hand

@@ -8,7 +8,6 @@
 // changes them all. The corpus check (velmora-fuzz-replay --check-corpus) fails when it has.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -135,11 +135,7 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     for (std::size_t i = 0; i < kStatsFields.size(); ++i) {
         const std::string& t = s.*kStatsFields[i].member;
         const bool rate = i >= 8; // the four percentages follow the eight counts
-        // The dealer's naturals and busts are counted when they are entered, a hand only when
-        // New Hand closes it: a hand shuffled away, or a dealer natural taken back and entered
-        // again, leaves more of them than hands, so their rates can pass 100%.
-        const bool dealer_rate = i >= 10;
-        if (rate ? !percentage(t, dealer_rate ? HUGE_VAL : 100) : !whole(t))
+        if (rate ? !percentage(t) : !whole(t))
             fail(std::string("statistics ") + kStatsFields[i].name + " reads '" + t + "'");
     }
     if (!broken.empty()) return broken;

@@ -1,0 +1,166 @@
+// Click to rendered window: how long a mouse click on a rank button takes through the shell and
+// the engine's advice pass to a main window painted from the new table, against the same for a
+// bare Qt window whose button only sets a label's text. Run offscreen:
+//
+//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS]
+//
+// Two ways of rendering are timed. "Repainted" paints the whole window at once after the click
+// (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
+// scheduled, which paints only the controls whose text changed, as the screen would. The clicks
+// are timed one by one and the medians printed.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rules/rules.h"
+#include "ui/desktop.h"
+#include "ui/main_window.h"
+#include "ui/rules_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Render { Repaint, Update };
+
+struct Figures {
+    double median_ms = 0, p90_ms = 0, max_ms = 0;
+};
+
+Figures figures(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const std::size_t n = ms.size();
+    const double median = n % 2 == 1 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return {median, ms[(n * 9) / 10], ms.back()};
+}
+
+// One click with the left button in the middle of a button, then the window rendered.
+double timed_click(QWidget& window, QAbstractButton& button, Render render) {
+    const auto start = Clock::now();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    if (render == Render::Repaint)
+        window.repaint();
+    else
+        QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QAbstractButton& button_in(QWidget& window, const char* name) {
+    auto* button = window.findChild<QAbstractButton*>(name);
+    if (button == nullptr || !button->isVisible()) {
+        std::fprintf(stderr, "no visible button %s\n", name);
+        std::exit(1);
+    }
+    return *button;
+}
+
+// A message box would stop the clicks; the sequence below is chosen so that none appears, and
+// if one does the measurement is void.
+void fail_on_message_boxes() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            std::fprintf(stderr, "unexpected window %s: %s\n",
+                         modal->objectName().toStdString().c_str(),
+                         box != nullptr ? box->text().toStdString().c_str() : "");
+            std::exit(1);
+        }
+    });
+    timer->start(50);
+}
+
+// The real program's windows on a store in memory, with the rules accepted and the main window
+// shown. Each round is a complete hand with no question in it: the dealer's ten, the player's
+// ten and seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that
+// no rank runs out. Only the four rank clicks are timed.
+std::vector<double> program_clicks(int clicks, Render render) {
+    velmora::MemoryStore store;
+    velmora::ui::Desktop desktop(store, [](const QString&) {});
+    desktop.start();
+    QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
+    velmora::ui::MainWindow& window = desktop.main_window();
+    QCoreApplication::processEvents();
+
+    auto click = [&](const char* name) {
+        QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
+    };
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(clicks));
+    auto card = [&](const char* hand, const char* rank) {
+        click(hand);
+        QCoreApplication::processEvents();
+        ms.push_back(timed_click(window, button_in(window, rank), render));
+    };
+    for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
+        if (round % 10 == 0) click("Command1");
+        card("Option1_0", "ten");
+        card("Option1_1", "ten");
+        card("Option1_1", "seven");
+        card("Option1_0", "seven");
+        click("Command2");
+        QCoreApplication::processEvents();
+    }
+    ms.resize(static_cast<std::size_t>(clicks));
+    return ms;
+}
+
+// The bare window: a button whose click sets a label's text.
+std::vector<double> bare_clicks(int clicks, Render render) {
+    QWidget window;
+    window.resize(597, 313);
+    auto* button = new QPushButton("Click", &window);
+    button->setGeometry(10, 10, 80, 25);
+    auto* label = new QLabel(&window);
+    label->setGeometry(100, 10, 200, 25);
+    int count = 0;
+    QObject::connect(button, &QPushButton::clicked,
+                     [&] { label->setText(QString::number(++count)); });
+    window.show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(clicks));
+    for (int i = 0; i < clicks; ++i)
+        ms.push_back(timed_click(window, *button, render));
+    return ms;
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+    const Figures f = figures(ms);
+    std::printf("  %-44s median %7.3f ms   p90 %7.3f ms   max %7.3f ms\n", what, f.median_ms,
+                f.p90_ms, f.max_ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    velmora::ui::prepare_application();
+    const int clicks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    fail_on_message_boxes();
+
+    // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
+    program_clicks(200, Render::Repaint);
+    bare_clicks(200, Render::Repaint);
+
+    std::printf("click to rendered window, %d clicks each, %s platform\n", clicks,
+                QGuiApplication::platformName().toStdString().c_str());
+    for (Render render : {Render::Repaint, Render::Update}) {
+        const char* how = render == Render::Repaint ? "repainted" : "updated";
+        report(("velmora, rank button, window " + std::string(how)).c_str(),
+               program_clicks(clicks, render));
+        report(("bare window, button, window " + std::string(how)).c_str(),
+               bare_clicks(clicks, render));
+    }
+    return 0;
+}
