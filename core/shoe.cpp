@@ -1,5 +1,6 @@
 // Setting up a shoe, Shuffle, and the basic strategy expectation behind the advantage shown.
 #include "core/shoe.h"
+#include "hand/hand.h"
 
 namespace velmora {
 
@@ -95,18 +96,7 @@ void shuffle(BJ& bj) {
     }
     if (!bj.host().question(kShuffleQuestion)) return;
     decks(bj);
-    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
-    bj.resp.clear();
-    bj.safe.clear();
-    bj.bust.clear();
-    for (auto slot : kPlayerSlots)
-        bj.*slot = "0";
-    for (auto slot : kDealerSlots)
-        bj.*slot = "0";
-    bj.hrdtot = bj.dlrtot = "0";
-    bj.Option1 = Hand::Player;
-    bj.visible.Command4 = false;
-    bj.visible.ins = false;
+    clear_hands(bj);
     bj.bet = bj.rules().minbet;
     bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
     // A hand cut short by a reshuffle leaves no outcome, split or double behind for the next.

@@ -20,6 +20,9 @@ void s_tally(BJ& bj);
 // The New Hand button: the guard, then new_h.
 void new_hand(BJ& bj);
 void new_h(BJ& bj);
+// Both hands emptied with their totals, chances and advice; the player selected; Split and the
+// insurance label hidden. New Hand and a Shuffle during a hand both start here.
+void clear_hands(BJ& bj);
 inline constexpr const char* kNewHandGuardMessage =
     "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.";
 

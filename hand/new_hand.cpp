@@ -35,6 +35,21 @@ void count_split_hand(BJ& bj, const std::string& result) {
 
 } // namespace
 
+void clear_hands(BJ& bj) {
+    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
+    bj.resp.clear();
+    bj.safe.clear();
+    bj.bust.clear();
+    for (auto slot : kPlayerSlots)
+        bj.*slot = "0";
+    for (auto slot : kDealerSlots)
+        bj.*slot = "0";
+    bj.hrdtot = bj.dlrtot = "0";
+    bj.Option1 = Hand::Player;
+    bj.visible.Command4 = false;
+    bj.visible.ins = false;
+}
+
 void new_hand(BJ& bj) {
     const double hard = num(bj.hrdtot);
     const double soft = num(bj.sftot);
@@ -53,18 +68,7 @@ void new_hand(BJ& bj) {
 void new_h(BJ& bj) {
     Stats& s = bj.stats();
     // 1. Clear the hands.
-    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
-    bj.resp.clear();
-    bj.safe.clear();
-    bj.bust.clear();
-    for (auto slot : kPlayerSlots)
-        bj.*slot = "0";
-    for (auto slot : kDealerSlots)
-        bj.*slot = "0";
-    bj.hrdtot = bj.dlrtot = "0";
-    bj.Option1 = Hand::Player;
-    bj.visible.Command4 = false;
-    bj.visible.ins = false;
+    clear_hands(bj);
     // 2. Count the hand.
     count_hand(bj);
     // 3. The round's state. NoSplit goes with the other split buttons, so it can never take a
