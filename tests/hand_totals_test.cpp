@@ -2,28 +2,19 @@
 // the needed card, the dealer's aces and the Dealer/Player selector.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
+using velmora::testing::deal_counting_aces;
 using velmora::testing::Table;
-
-// Enters cards for one hand, each followed by the demoted-total refresh that closes every
-// hit/stand advice, so the hand reads the same whichever strategy tables are linked.
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-        cnt_aces(bj);
-    }
-}
 
 struct PlayerCase {
     std::vector<Rank> cards;
@@ -58,7 +49,7 @@ TEST(HandTotals, PlayerHands) {
         Table t;
         icount(t.bj);
         for (Rank r : c.cards)
-            deal(t.bj, Hand::Player, {r});
+            deal_counting_aces(t.bj, Hand::Player, {r});
         std::string name;
         for (Rank r : c.cards)
             name += row(r).caption;
@@ -125,7 +116,7 @@ TEST(HandTotals, DealerHandsDemoteAcesOnlyPastTwentyOne) {
         Table t;
         icount(t.bj);
         for (Rank r : c.cards)
-            deal(t.bj, Hand::Dealer, {r});
+            deal_counting_aces(t.bj, Hand::Dealer, {r});
         std::string name;
         for (Rank r : c.cards)
             name += row(r).caption;
@@ -150,8 +141,8 @@ TEST(Selector, FollowsTheUsualOrderOfEntry) {
 TEST(Selector, ThirdCardAfterADoubleGoesToTheDealer) {
     Table t;
     icount(t.bj);
-    deal(t.bj, Hand::Player, {Rank::N5, Rank::N6});
-    deal(t.bj, Hand::Dealer, {Rank::N6});
+    deal_counting_aces(t.bj, Hand::Player, {Rank::N5, Rank::N6});
+    deal_counting_aces(t.bj, Hand::Dealer, {Rank::N6});
     t.bj.dbl_flag = 1; // Double advised
     t.bj.Option1 = Hand::Player;
     card(t.bj, Rank::N9);

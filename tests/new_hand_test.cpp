@@ -5,35 +5,21 @@
 
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using velmora::testing::deal;
+using velmora::testing::differences;
+using velmora::testing::expect_round_cleared;
 using velmora::testing::Table;
-
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-    }
-}
-
-std::vector<std::string> differences(const BJ& a, const BJ& b) {
-    std::vector<std::string> out;
-    for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member) out.push_back(f.name);
-    if (a.Option1 != b.Option1) out.push_back("Option1");
-    if (a.hands_sess != b.hands_sess || a.hands_shoe != b.hands_shoe) out.push_back("hands");
-    if (a.split_cnt != b.split_cnt || a.split_res1 != b.split_res1) out.push_back("split");
-    return out;
-}
 
 // ---- The guard ----
 
@@ -171,28 +157,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
 
     new_h(bj);
 
-    for (auto slot : kPlayerSlots)
-        EXPECT_EQ(bj.*slot, "0");
-    for (auto slot : kDealerSlots)
-        EXPECT_EQ(bj.*slot, "0");
-    for (const char* f : {"plcrdtot", "dlcrdtot", "sftot", "need", "hrdtot", "dlrtot"})
-        EXPECT_EQ(bj.*field_named(f), "0") << f;
-    for (const char* f : {"resp", "safe", "bust", "Label22"})
-        EXPECT_EQ(bj.*field_named(f), "") << f;
-    EXPECT_EQ(bj.Option1, Hand::Player);
-    EXPECT_FALSE(bj.visible.Command4);
-    EXPECT_FALSE(bj.visible.ins);
-    EXPECT_FALSE(bj.visible.nosplit);
-    EXPECT_FALSE(bj.visible.hnd1 || bj.visible.hnd2 || bj.visible.hnd3 || bj.visible.hnd4);
-    EXPECT_EQ(bj.split_cnt, 0);
-    EXPECT_EQ(bj.dbl_flag, 0);
-    EXPECT_EQ(bj.sa_one, 0);
-    EXPECT_EQ(bj.nors_on, 0);
-    EXPECT_EQ(bj.hnd1_done, 0);
-    EXPECT_EQ(bj.hnd2_done, 0);
-    EXPECT_EQ(bj.split_res1, "");
-    EXPECT_EQ(bj.split_res2, "");
-    EXPECT_EQ(bj.split_res3, "");
+    expect_round_cleared(bj);
     EXPECT_EQ(bj.split_tot1, 18); // kept until the next H1 or shoe
     EXPECT_EQ(bj.split_tot2, 0);
     EXPECT_EQ(bj.split_tot3, 0);

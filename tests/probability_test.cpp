@@ -6,19 +6,13 @@
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
+using velmora::testing::deal_counting_aces;
 using velmora::testing::Table;
-
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-        cnt_aces(bj); // as every hit/stand advice ends
-    }
-}
 
 TEST(Prob, SixDeckShoeAfterThreeCards) {
     struct Case {
@@ -32,8 +26,8 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        deal(t.bj, Hand::Player, {Rank::T, c.second});
-        deal(t.bj, Hand::Dealer, {Rank::T});
+        deal_counting_aces(t.bj, Hand::Player, {Rank::T, c.second});
+        deal_counting_aces(t.bj, Hand::Dealer, {Rank::T});
         prob(t.bj);
         EXPECT_EQ(t.bj.Label15, "309");
         EXPECT_EQ(t.bj.need, c.need);
@@ -104,7 +98,7 @@ TEST(Prob, HardOrSoftLabel) {
         Table t;
         icount(t.bj);
         t.bj.Label3 = "Soft";
-        deal(t.bj, Hand::Player, c.cards);
+        deal_counting_aces(t.bj, Hand::Player, c.cards);
         prob(t.bj);
         EXPECT_EQ(t.bj.Label3, c.label) << t.bj.hrdtot;
     }
@@ -113,8 +107,8 @@ TEST(Prob, HardOrSoftLabel) {
 TEST(Prob, RefreshesTheTrueCountAndSettlesTheHand) {
     Table t;
     icount(t.bj);
-    deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
-    deal(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
+    deal_counting_aces(t.bj, Hand::Player, {Rank::T, Rank::N9});
+    deal_counting_aces(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
     t.bj.rcnt = "6"; // as if the count had run up
     t.bj.Label22 = "";
     t.bj.tcnt = "0";

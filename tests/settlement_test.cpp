@@ -1,22 +1,24 @@
 // Settling the hand: the outcome word, the split hands and the dealer-bust counter.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
+using velmora::testing::deal;
 using velmora::testing::Table;
 
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-    }
+// Both hands as the totals pass leaves them for the settlement.
+void seat_hands(BJ& bj, int player, const char* plcrdtot, int dealer, const char* dlcrdtot) {
+    bj.pl_total = static_cast<std::int16_t>(player);
+    bj.plcrdtot = plcrdtot;
+    bj.dl_total = static_cast<std::int16_t>(dealer);
+    bj.dlrtot = text(dealer);
+    bj.dlcrdtot = dlcrdtot;
 }
 
 struct Case {
@@ -56,11 +58,7 @@ TEST(Tally, OutcomeOfTheHandInTheSlots) {
     for (const auto& c : kCases) {
         Table t;
         BJ& bj = t.bj;
-        bj.pl_total = static_cast<std::int16_t>(c.player);
-        bj.plcrdtot = c.plcrdtot;
-        bj.dl_total = static_cast<std::int16_t>(c.dealer);
-        bj.dlrtot = text(c.dealer);
-        bj.dlcrdtot = c.dlcrdtot;
+        seat_hands(bj, c.player, c.plcrdtot, c.dealer, c.dlcrdtot);
         bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
         bj.split_tot1 = 20;
         bj.Label22 = c.before;
@@ -72,11 +70,7 @@ TEST(Tally, OutcomeOfTheHandInTheSlots) {
 TEST(Tally, DealerWithOneCardSettlesNothing) {
     Table t;
     BJ& bj = t.bj;
-    bj.pl_total = 20;
-    bj.plcrdtot = "2";
-    bj.dl_total = 10;
-    bj.dlrtot = "10";
-    bj.dlcrdtot = "1";
+    seat_hands(bj, 20, "2", 10, "1");
     bj.split_cnt = 1;
     bj.split_tot1 = 18;
     bj.Label22 = "x";
@@ -112,11 +106,7 @@ TEST(STally, SplitHandsAgainstTheDealer) {
     for (const auto& c : cases) {
         Table t;
         BJ& bj = t.bj;
-        bj.pl_total = 20;
-        bj.plcrdtot = "2";
-        bj.dl_total = static_cast<std::int16_t>(c.dealer);
-        bj.dlrtot = text(c.dealer);
-        bj.dlcrdtot = c.dlcrdtot;
+        seat_hands(bj, 20, "2", c.dealer, c.dlcrdtot);
         bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
         bj.split_tot1 = static_cast<std::int16_t>(c.tot1);
         bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
@@ -132,11 +122,7 @@ TEST(STally, SplitHandsAgainstTheDealer) {
 TEST(Tally, WithoutASplitTheSplitResultsStayAlone) {
     Table t;
     BJ& bj = t.bj;
-    bj.pl_total = 20;
-    bj.plcrdtot = "2";
-    bj.dl_total = 19;
-    bj.dlrtot = "19";
-    bj.dlcrdtot = "2";
+    seat_hands(bj, 20, "2", 19, "2");
     bj.split_tot1 = 18;
     tally(bj);
     EXPECT_EQ(bj.Label22, "Win");
@@ -163,11 +149,7 @@ TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
 TEST(DealerBust, TwoCardsOverTwentyOneAreNotABust) {
     Table t;
     BJ& bj = t.bj;
-    bj.pl_total = 20;
-    bj.plcrdtot = "2";
-    bj.dl_total = 22;
-    bj.dlrtot = "22";
-    bj.dlcrdtot = "2";
+    seat_hands(bj, 20, "2", 22, "2");
     tally(bj);
     EXPECT_EQ(bj.dbst_cnt, 0);
 }

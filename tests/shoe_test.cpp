@@ -3,49 +3,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <string>
 #include <vector>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using velmora::testing::deal;
+using velmora::testing::differences;
+using velmora::testing::expect_round_cleared;
 using velmora::testing::Table;
-
-// Names of the fields, selector, buttons and round variables on which two tables differ.
-std::vector<std::string> differences(const BJ& a, const BJ& b) {
-    std::vector<std::string> out;
-    for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member) out.push_back(f.name);
-    auto note = [&](bool differ, const char* name) {
-        if (differ) out.push_back(name);
-    };
-    note(a.Option1 != b.Option1, "Option1");
-    note(a.visible.Command4 != b.visible.Command4, "Command4");
-    note(a.visible.nosplit != b.visible.nosplit, "nosplit");
-    note(a.visible.hnd1 != b.visible.hnd1 || a.visible.hnd2 != b.visible.hnd2 ||
-             a.visible.hnd3 != b.visible.hnd3 || a.visible.hnd4 != b.visible.hnd4,
-         "hnd1..hnd4");
-    note(a.visible.ins != b.visible.ins, "ins visible");
-    note(a.run_cnt != b.run_cnt, "run_cnt");
-    note(a.split_cnt != b.split_cnt, "split_cnt");
-    note(a.dbj_cnt != b.dbj_cnt || a.dbst_cnt != b.dbst_cnt, "dbj_cnt/dbst_cnt");
-    note(a.shoe_no != b.shoe_no, "shoe_no");
-    return out;
-}
-
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-    }
-}
 
 // The running count that the cards gone from the shoe add up to.
 int recount(const BJ& bj, int decks) {
@@ -372,32 +345,8 @@ TEST(Shuffle, DuringAHandOkSetsUpTheShoeAndClearsTheRound) {
     EXPECT_EQ(bj.Text5, "96");
     EXPECT_EQ(bj.rcnt, "0");
     EXPECT_EQ(bj.run_cnt, 0);
-    for (auto slot : kPlayerSlots)
-        EXPECT_EQ(bj.*slot, "0");
-    for (auto slot : kDealerSlots)
-        EXPECT_EQ(bj.*slot, "0");
-    for (const char* f : {"plcrdtot", "dlcrdtot", "sftot", "need", "hrdtot", "dlrtot"})
-        EXPECT_EQ(bj.*field_named(f), "0") << f;
-    for (const char* f : {"resp", "safe", "bust", "Label22"})
-        EXPECT_EQ(bj.*field_named(f), "") << f;
-    EXPECT_EQ(bj.Option1, Hand::Player);
+    expect_round_cleared(bj);
     EXPECT_EQ(bj.bet, "15");
-    EXPECT_FALSE(bj.visible.Command4);
-    EXPECT_FALSE(bj.visible.nosplit);
-    EXPECT_FALSE(bj.visible.hnd1);
-    EXPECT_FALSE(bj.visible.hnd2);
-    EXPECT_FALSE(bj.visible.hnd3);
-    EXPECT_FALSE(bj.visible.hnd4);
-    EXPECT_FALSE(bj.visible.ins);
-    EXPECT_EQ(bj.split_cnt, 0);
-    EXPECT_EQ(bj.dbl_flag, 0);
-    EXPECT_EQ(bj.sa_one, 0);
-    EXPECT_EQ(bj.nors_on, 0);
-    EXPECT_EQ(bj.hnd1_done, 0);
-    EXPECT_EQ(bj.hnd2_done, 0);
-    EXPECT_EQ(bj.split_res1, "");
-    EXPECT_EQ(bj.split_res2, "");
-    EXPECT_EQ(bj.split_res3, "");
 }
 
 TEST(Shuffle, DuringAHandWithABurnedTenClearsTheHandsAndCountsTheTen) {

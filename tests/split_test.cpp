@@ -3,27 +3,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+using velmora::testing::deal;
+using velmora::testing::differences;
 using velmora::testing::Table;
-
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-    }
-}
 
 // What the pair-splitting table does when it advises "Split".
 void advise_split(BJ& bj) {
@@ -38,30 +33,6 @@ void pair_card(BJ& bj, Rank r) {
     const auto before = bj.split_cnt;
     deal(bj, Hand::Player, {r});
     if (bj.split_cnt == before) advise_split(bj);
-}
-
-std::vector<std::string> differences(const BJ& a, const BJ& b) {
-    std::vector<std::string> out;
-    for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member) out.push_back(f.name);
-    auto note = [&](bool differ, const char* name) {
-        if (differ) out.push_back(name);
-    };
-    note(a.Option1 != b.Option1, "Option1");
-    note(a.visible.Command4 != b.visible.Command4, "Command4");
-    note(a.visible.nosplit != b.visible.nosplit, "nosplit");
-    note(a.visible.hnd1 != b.visible.hnd1, "hnd1");
-    note(a.visible.hnd2 != b.visible.hnd2, "hnd2");
-    note(a.visible.hnd3 != b.visible.hnd3, "hnd3");
-    note(a.visible.hnd4 != b.visible.hnd4, "hnd4");
-    note(a.split_cnt != b.split_cnt, "split_cnt");
-    note(a.split_tot1 != b.split_tot1, "split_tot1");
-    note(a.split_tot2 != b.split_tot2, "split_tot2");
-    note(a.split_tot3 != b.split_tot3, "split_tot3");
-    note(a.hnd1_done != b.hnd1_done, "hnd1_done");
-    note(a.hnd2_done != b.hnd2_done, "hnd2_done");
-    note(a.pl_total != b.pl_total, "pl_total");
-    return out;
 }
 
 // 8 and 8 against a dealer's 10, split advised.

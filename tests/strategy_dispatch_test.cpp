@@ -9,6 +9,7 @@
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace velmora {
 namespace {
@@ -228,14 +229,8 @@ TEST(Dispatch, SurrenderRunsOnlyWhenOffered) {
 class Clicks : public ::testing::Test {
 protected:
     void SetUp() override { icount(t.bj); }
-    void player(Rank r) {
-        t.bj.Option1 = Hand::Player;
-        card(t.bj, r);
-    }
-    void dealer(Rank r) {
-        t.bj.Option1 = Hand::Dealer;
-        card(t.bj, r);
-    }
+    void player(Rank r) { testing::deal(t.bj, Hand::Player, {r}); }
+    void dealer(Rank r) { testing::deal(t.bj, Hand::Dealer, {r}); }
     Table t;
 };
 

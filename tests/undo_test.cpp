@@ -3,36 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace {
 
 using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using velmora::testing::deal;
+using velmora::testing::differences;
 using velmora::testing::Table;
-
-void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
-    for (Rank r : ranks) {
-        bj.Option1 = hand;
-        card(bj, r);
-    }
-}
-
-std::vector<std::string> differences(const BJ& a, const BJ& b) {
-    std::vector<std::string> out;
-    for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member) out.push_back(f.name);
-    if (a.Option1 != b.Option1) out.push_back("Option1");
-    if (a.run_cnt != b.run_cnt) out.push_back("run_cnt");
-    return out;
-}
 
 // ---- Step 1: a card back into the shoe ----
 

@@ -1,0 +1,126 @@
+#pragma once
+// What the engine tests share to put cards on a table and to compare two tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "support/scripted_host.h"
+
+namespace velmora::testing {
+
+// Enters cards for one hand as the user would: the hand's option button, then a rank button for
+// each card.
+inline void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
+    for (Rank r : ranks) {
+        bj.Option1 = hand;
+        card(bj, r);
+    }
+}
+
+// As deal, each card followed by the demoted-total refresh that closes every hit/stand advice,
+// so the hand reads the same whichever strategy tables are linked.
+inline void deal_counting_aces(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
+    for (Rank r : ranks) {
+        bj.Option1 = hand;
+        card(bj, r);
+        cnt_aces(bj);
+    }
+}
+
+struct VisibleRef {
+    const char* name;
+    bool Visible::*member;
+};
+// "ins" is also the caption field's name.
+inline constexpr std::array<VisibleRef, 7> kVisibleFlags{{
+    {"Command4", &Visible::Command4},
+    {"nosplit", &Visible::nosplit},
+    {"hnd1", &Visible::hnd1},
+    {"hnd2", &Visible::hnd2},
+    {"hnd3", &Visible::hnd3},
+    {"hnd4", &Visible::hnd4},
+    {"ins visible", &Visible::ins},
+}};
+
+struct CounterRef {
+    const char* name;
+    std::int16_t BJ::*member;
+};
+// The round, shoe and session variables the tests compare.
+inline constexpr std::array<CounterRef, 17> kCounters{{
+    {"run_cnt", &BJ::run_cnt},
+    {"dbj_cnt", &BJ::dbj_cnt},
+    {"dbst_cnt", &BJ::dbst_cnt},
+    {"split_cnt", &BJ::split_cnt},
+    {"split_tot1", &BJ::split_tot1},
+    {"split_tot2", &BJ::split_tot2},
+    {"split_tot3", &BJ::split_tot3},
+    {"hands_shoe", &BJ::hands_shoe},
+    {"hands_sess", &BJ::hands_sess},
+    {"shoe_no", &BJ::shoe_no},
+    {"dbl_flag", &BJ::dbl_flag},
+    {"sa_one", &BJ::sa_one},
+    {"nors_on", &BJ::nors_on},
+    {"hnd1_done", &BJ::hnd1_done},
+    {"hnd2_done", &BJ::hnd2_done},
+    {"pl_total", &BJ::pl_total},
+    {"dl_total", &BJ::dl_total},
+}};
+
+struct ResultRef {
+    const char* name;
+    std::string BJ::*member;
+};
+inline constexpr std::array<ResultRef, 3> kSplitResults{{
+    {"split_res1", &BJ::split_res1},
+    {"split_res2", &BJ::split_res2},
+    {"split_res3", &BJ::split_res3},
+}};
+
+// Names of the display fields, the selector, the visibility flags and the round, shoe and
+// session variables on which two tables differ, in that order.
+inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
+    std::vector<std::string> out;
+    for (const auto& f : kFields)
+        if (a.*f.member != b.*f.member) out.push_back(f.name);
+    if (a.Option1 != b.Option1) out.push_back("Option1");
+    for (const auto& f : kVisibleFlags)
+        if (a.visible.*f.member != b.visible.*f.member) out.push_back(f.name);
+    for (const auto& c : kCounters)
+        if (a.*c.member != b.*c.member) out.push_back(c.name);
+    for (const auto& r : kSplitResults)
+        if (a.*r.member != b.*r.member) out.push_back(r.name);
+    return out;
+}
+
+// What closing a hand or shuffling clears: both hands, the advice and outcome, the selector, the
+// split buttons and insurance, and the round's variables.
+inline void expect_round_cleared(const BJ& bj) {
+    for (std::size_t i = 0; i < kPlayerSlots.size(); ++i)
+        EXPECT_EQ(bj.*kPlayerSlots[i], "0") << kPlayerSlotNames[i];
+    for (std::size_t i = 0; i < kDealerSlots.size(); ++i)
+        EXPECT_EQ(bj.*kDealerSlots[i], "0") << kDealerSlotNames[i];
+    for (const char* f : {"plcrdtot", "dlcrdtot", "sftot", "need", "hrdtot", "dlrtot"})
+        EXPECT_EQ(bj.*field_named(f), "0") << f;
+    for (const char* f : {"resp", "safe", "bust", "Label22"})
+        EXPECT_EQ(bj.*field_named(f), "") << f;
+    EXPECT_EQ(bj.Option1, Hand::Player);
+    for (const auto& f : kVisibleFlags)
+        EXPECT_FALSE(bj.visible.*f.member) << f.name;
+    EXPECT_EQ(bj.split_cnt, 0);
+    EXPECT_EQ(bj.dbl_flag, 0);
+    EXPECT_EQ(bj.sa_one, 0);
+    EXPECT_EQ(bj.nors_on, 0);
+    EXPECT_EQ(bj.hnd1_done, 0);
+    EXPECT_EQ(bj.hnd2_done, 0);
+    for (const auto& r : kSplitResults)
+        EXPECT_EQ(bj.*r.member, "") << r.name;
+}
+
+} // namespace velmora::testing
