@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace velmora {
@@ -17,30 +18,97 @@ bool is_digit(char c) {
 // Kept in a fixed buffer: every click shows a dozen numbers, so no step may allocate.
 struct Decimal {
     bool negative = false;
-    std::array<char, 48> digits{}; // no sign, may have leading zeros
+    std::array<char, 340> digits; // no sign, may have leading zeros: room for any double
     int size = 0;
     int scale = 0;
 };
 
+// The 15 significant digits of a in [1e-5, 1e15), correctly rounded (halves to even, as the
+// general conversion does), by exact integer arithmetic on a's binary form: a = m / 2^s.
+// False when a lies outside what this handles; the caller then converts in general.
+bool exact_digits(double a, Decimal& d) {
+    if (!(a >= 1e-5 && a < 1e15)) return false;
+    int binary_exponent = 0;
+    const double fraction = std::frexp(a, &binary_exponent);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int s = 53 - binary_exponent; // at most 70 in this range
+    if (s <= 0) return false;
+    static constexpr std::array<std::uint64_t, 20> kPow10{1ULL,
+                                                          10ULL,
+                                                          100ULL,
+                                                          1000ULL,
+                                                          10000ULL,
+                                                          100000ULL,
+                                                          1000000ULL,
+                                                          10000000ULL,
+                                                          100000000ULL,
+                                                          1000000000ULL,
+                                                          10000000000ULL,
+                                                          100000000000ULL,
+                                                          1000000000000ULL,
+                                                          10000000000000ULL,
+                                                          100000000000000ULL,
+                                                          1000000000000000ULL,
+                                                          10000000000000000ULL,
+                                                          100000000000000000ULL,
+                                                          1000000000000000000ULL,
+                                                          10000000000000000000ULL};
+    __extension__ typedef unsigned __int128 u128;
+    int exponent = static_cast<int>(std::floor(std::log10(a)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - exponent;
+        if (k < 0 || k > 19) return false;
+        const u128 n = static_cast<u128>(m) * kPow10[static_cast<std::size_t>(k)];
+        u128 q = n >> s;
+        if (q < kPow10[14]) { // the logarithm's estimate was one too high
+            --exponent;
+            continue;
+        }
+        if (q >= kPow10[15]) {
+            ++exponent;
+            continue;
+        }
+        const u128 r = n - (q << s);
+        const u128 half = static_cast<u128>(1) << (s - 1);
+        if (r > half || (r == half && (q & 1) == 1)) ++q;
+        int scale = k;
+        if (q == kPow10[15]) { // rounded up into a sixteenth digit
+            q = kPow10[14];
+            --scale;
+        }
+        auto digits = static_cast<std::uint64_t>(q);
+        for (int i = 14; i >= 0; --i) {
+            d.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        d.size = 15;
+        d.scale = scale;
+        return true;
+    }
+    return false;
+}
+
 Decimal decimal_form(double value) {
     Decimal d;
-    if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 1e30) {
+    if (!std::isfinite(value) || value == 0.0) {
         d.digits[0] = '0';
         d.size = 1;
         return d;
     }
     d.negative = value < 0;
-    std::array<char, 32> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                             std::chars_format::scientific, 14);
-    // buf is "d.dddddddddddddde+XX"
-    const char* e = std::find(buf.data(), res.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
-    d.digits[0] = buf[0];
-    std::copy(static_cast<const char*>(buf.data()) + 2, e, d.digits.data() + 1);
-    d.size = static_cast<int>(e - buf.data()) - 1;
-    d.scale = 14 - exponent;
+    if (!exact_digits(std::fabs(value), d)) {
+        std::array<char, 32> buf{};
+        auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                 std::chars_format::scientific, 14);
+        // buf is "d.dddddddddddddde+XX"
+        const char* e = std::find(buf.data(), res.ptr, 'e');
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+        d.digits[0] = buf[0];
+        std::copy(static_cast<const char*>(buf.data()) + 2, e, d.digits.data() + 1);
+        d.size = static_cast<int>(e - buf.data()) - 1;
+        d.scale = 14 - exponent;
+    }
     if (d.scale < 0) {
         std::fill_n(d.digits.data() + d.size, -d.scale, '0');
         d.size -= d.scale;
@@ -105,13 +173,13 @@ void round_decimal(Decimal& d, int n, Halves halves) {
 std::string render(const Decimal& d, const char* suffix = "") {
     const int n = d.scale;
     // At least one digit before the point.
-    std::array<char, 64> padded{};
+    std::array<char, 350> padded;
     const int pad = std::max(0, n + 1 - d.size);
     std::fill_n(padded.data(), pad, '0');
     std::copy_n(d.digits.data(), d.size, padded.data() + pad);
     const char* digits = padded.data();
     const int size = d.size + pad;
-    std::array<char, 64> out{};
+    std::array<char, 360> out;
     int o = 0;
     const int whole_digits = size - n; // at least 1 after round_decimal
     int first = 0;
