@@ -198,8 +198,35 @@ TEST(Show, TrueCountRatiosRoundedToOneDecimalThenShownWhole) {
         {0.46, "1"},   {0.44, "0"},  {0.25, "0"},  {0.75, "1"},  {0.5, "1"},  {-0.5, "-1"},
         {-0.46, "-1"}, {-0.25, "0"}, {4.457, "5"}, {4.415, "4"}, {1.45, "1"}, {-1.46, "-2"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(show(round_even(c.ratio, 1), Pattern::Whole), c.shown) << c.ratio;
+        EXPECT_EQ(show_rounded(c.ratio, 1, Pattern::Whole), c.shown) << c.ratio;
+    }
+}
+
+// Values far from any a table shows, and at the edges of the magnitudes it shows most, keep the
+// same rules: nothing is lost to the size of a number.
+TEST(Show, VeryLargeAndVerySmallValues) {
+    struct Case {
+        double value;
+        Pattern pattern;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1e20, Pattern::Whole, "100000000000000000000"},
+        {-1e20, Pattern::OneDecimal, "-100000000000000000000.0"},
+        {1e-300, Pattern::TwoDecimals, "0.00"},
+        {-1e-300, Pattern::Whole, "0"},
+        {0.000015, Pattern::TwoDecimals, "0.00"},
+        {0.00005, Pattern::Percent2, "0.01%"},
+        {999999999999999.875, Pattern::Whole, "1000000000000000"},
+        {123456.785, Pattern::TwoDecimals, "123456.79"},
+        {99999.995, Pattern::TwoDecimals, "100000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(show(c.value, c.pattern), c.shown) << c.value;
+    // Fifteen significant digits, then zeros: the binary value's later digits never show.
+    EXPECT_EQ(show(1e301, Pattern::Whole), "1" + std::string(301, '0'));
 }
 
 TEST(Text, WholeNumbersInPlainDecimal) {
