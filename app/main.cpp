@@ -41,14 +41,15 @@ int main(int argc, char** argv) {
     const bool quit_when_shown = argc > 1 && std::strcmp(argv[1], "--quit-when-shown") == 0;
     velmora::ui::prepare_application();
 
-    // The splash stands while the windows are built, then gives way to the rules window.
+    // The rules window is built while the splash picture is drawn on a worker thread; then the
+    // splash is shown and painted once, and gives way to the rules window.
     velmora::ui::Splash splash;
-    splash.show_now();
     velmora::ui::QtSettingsStore store;
     velmora::ui::Desktop desktop(store);
     desktop.on_ended = [] { QCoreApplication::quit(); };
     QuitWhenPainted quit_when_painted;
     if (quit_when_shown) desktop.rules_window().installEventFilter(&quit_when_painted);
+    splash.show_now();
     splash.close();
     desktop.start();
     return QApplication::exec();

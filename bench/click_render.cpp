@@ -6,8 +6,9 @@
 //
 // Two ways of rendering are timed. "Repainted" paints the whole window at once after the click
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
-// scheduled, which paints only the controls whose text changed, as the screen would. The clicks
-// are timed one by one and the medians printed.
+// scheduled, which paints only the controls whose text changed, as the screen would. The click
+// alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
+// apart. The clicks are timed one by one and the medians printed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,7 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Render { Repaint, Update };
+enum class Render { Repaint, Update, None };
 
 struct Figures {
     double median_ms = 0, p90_ms = 0, max_ms = 0;
@@ -49,7 +50,7 @@ double timed_click(QWidget& window, QAbstractButton& button, Render render) {
     QTest::mouseClick(&button, Qt::LeftButton);
     if (render == Render::Repaint)
         window.repaint();
-    else
+    else if (render == Render::Update)
         QCoreApplication::processEvents();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -155,12 +156,12 @@ int main(int argc, char** argv) {
 
     std::printf("click to rendered window, %d clicks each, %s platform\n", clicks,
                 QGuiApplication::platformName().toStdString().c_str());
-    for (Render render : {Render::Repaint, Render::Update}) {
-        const char* how = render == Render::Repaint ? "repainted" : "updated";
-        report(("velmora, rank button, window " + std::string(how)).c_str(),
-               program_clicks(clicks, render));
-        report(("bare window, button, window " + std::string(how)).c_str(),
-               bare_clicks(clicks, render));
+    for (Render render : {Render::Repaint, Render::Update, Render::None}) {
+        const std::string how = render == Render::Repaint  ? "window repainted"
+                                : render == Render::Update ? "window updated"
+                                                           : "nothing painted";
+        report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
+        report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
     }
     return 0;
 }

@@ -100,18 +100,29 @@ const RuleControl& control_of(Key k) {
 // narrow first, then shrink, until each fits the place the window has for it.
 void fit_captions(const QList<QWidget*>& controls) {
     QFont font = sans(kBasePoints);
+    // A try stops at the first caption that does not fit, and the next try starts with that
+    // caption, the likeliest to fail again: each font that is too wide costs one or two
+    // measurements instead of a pass over every control. The font chosen is set on all of them.
+    qsizetype widest = 0;
     auto fits = [&] {
-        bool all = true;
-        for (QWidget* w : controls) {
+        for (qsizetype n = 0; n < controls.size(); ++n) {
+            const qsizetype i = (widest + n) % controls.size();
+            QWidget* w = controls[i];
             w->setFont(font);
-            all = all && w->sizeHint().width() <= w->width();
+            if (w->sizeHint().width() > w->width()) {
+                widest = i;
+                return false;
+            }
         }
-        return all;
+        return true;
     };
-    if (fits()) return;
-    font.setStretch(QFont::SemiCondensed);
-    while (!fits() && font.pointSizeF() > 6.5)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (!fits()) {
+        font.setStretch(QFont::SemiCondensed);
+        while (!fits() && font.pointSizeF() > 6.5)
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    for (QWidget* w : controls)
+        w->setFont(font);
 }
 
 } // namespace

@@ -16,13 +16,13 @@ public:
     std::string get(const std::string& key, const std::string& fallback) const override;
     // Kept here until commit(), so that nothing reaches the file but through commit().
     void set(const std::string& key, const std::string& value) override;
-    // Writes the values out; false when the platform could not keep them. The file is replaced
-    // whole or not at all, so a failed write leaves the old settings as they were.
+    // Writes the values out; false, with the old settings as they were, when the platform could
+    // not keep them. A settings file is replaced only by one that has been read back whole.
     bool commit() override;
 
 private:
     static std::unique_ptr<QSettings> open();
-    QByteArray file_bytes() const;
+    bool replace_file() const;
 
     std::unique_ptr<QSettings> settings_;
     std::map<std::string, std::string> pending_;

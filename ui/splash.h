@@ -1,6 +1,8 @@
 #pragma once
-// The splash window `frmSplash`: shown while the program builds its windows.
+// The splash window `frmSplash`: shown and painted once at start-up, before the rules window.
+#include <QImage>
 #include <QWidget>
+#include <future>
 
 namespace velmora::ui {
 
@@ -9,15 +11,19 @@ inline constexpr int kSplashHeight = 7035;
 
 class Splash : public QWidget {
 public:
+    // Starts drawing the picture on a worker thread, so that whatever the program builds before
+    // the splash shows overlaps the drawing.
     Splash();
 
-    // Shows the window centred and paints it at once, before anything else is built.
+    // Shows the window centred and paints it at once.
     void show_now();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::future<QImage> drawing_;
+    QImage picture_;
     bool painted_ = false;
 };
 
