@@ -238,14 +238,6 @@ void paint_splash(QPainter& p, const QRect& area) {
     p.restore();
 }
 
-QImage splash_picture(QSize size, qreal device_pixel_ratio) {
-    QImage image(size * device_pixel_ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(device_pixel_ratio);
-    QPainter painter(&image);
-    paint_splash(painter, QRect(QPoint(), size));
-    return image;
-}
-
 QIcon natural_picture(bool dealer) {
     return QIcon(new DrawnIcon([dealer](int side) { return natural_pixmap(dealer, side); }));
 }

@@ -12,10 +12,6 @@ namespace velmora::ui {
 
 // A table with a natural on it, to fill the splash window.
 void paint_splash(QPainter& painter, const QRect& area);
-// The same picture as an opaque image of `size` (device-independent pixels) for a screen of
-// `device_pixel_ratio`. Needs nothing but an image and fonts, so it may be drawn on a worker
-// thread.
-QImage splash_picture(QSize size, qreal device_pixel_ratio);
 
 // An ace and a ten; the dealer's has the dealer's puck beside it, the player's a chip.
 QIcon natural_picture(bool dealer);

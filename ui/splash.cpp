@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <system_error>
 
 #include "ui/artwork.h"
 #include "ui/look.h"
@@ -28,14 +27,6 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) 
     };
     label("lblProductName", "Velmora", 20.25, {0, 5250, kSplashWidth, 660});
     label("lblWait", "Will Be Right With You...", 15.75, {0, 6000, kSplashWidth, 540});
-
-    // The picture is the slowest thing to draw at start-up. The labels above have already read
-    // the system font on this thread, so the worker only reads it after them.
-    try {
-        drawing_ = std::async(std::launch::async, splash_picture, size(), devicePixelRatioF());
-    } catch (const std::system_error&) {
-        // No thread to spare: the first paint draws the picture itself.
-    }
 }
 
 void Splash::show_now() {
@@ -51,13 +42,8 @@ void Splash::show_now() {
 }
 
 void Splash::paintEvent(QPaintEvent*) {
-    if (drawing_.valid()) picture_ = drawing_.get();
     QPainter painter(this);
-    // Drawn for another screen than the one the window is on: drawn again, here.
-    if (picture_.size() == size() * devicePixelRatioF())
-        painter.drawImage(QPoint(), picture_);
-    else
-        paint_splash(painter, rect());
+    paint_splash(painter, rect());
     painted_ = true;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // The splash window `frmSplash`: shown and painted once at start-up, before the rules window.
-#include <QImage>
 #include <QWidget>
-#include <future>
 
 namespace velmora::ui {
 
@@ -11,8 +9,6 @@ inline constexpr int kSplashHeight = 7035;
 
 class Splash : public QWidget {
 public:
-    // Starts drawing the picture on a worker thread, so that whatever the program builds before
-    // the splash shows overlaps the drawing.
     Splash();
 
     // Shows the window centred and paints it at once.
@@ -22,8 +18,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::future<QImage> drawing_;
-    QImage picture_;
     bool painted_ = false;
 };
 
