@@ -39,8 +39,8 @@ void dispatch(BJ& bj) {
 
     if (num(bj.plcrdtot) > 2 && num(bj.dlcrdtot) == 1) {
         if (num(bj.pc3) > 0 && bj.resp == "Split") {
-            // The player took a card instead of splitting: the split is declined.
-            bj.visible.Command4 = false;
+            // The player took a card instead of splitting: the split is declined, and its
+            // button goes with it.
             decline_split(bj);
             std_opt(bj);
         }
