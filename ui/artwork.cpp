@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QHash>
 #include <QIconEngine>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -71,14 +70,16 @@ bool red(Suit s) {
 }
 
 // A card face in `r` (unrotated), with its rank in the corners and a large suit in the middle.
+// The edge is a second fill under the face rather than a pen, and the face is one colour: a
+// stroked or gradient-filled outline under a turn costs several times as much to paint.
 void draw_card(QPainter& p, const QRectF& r, const QString& rank, Suit suit) {
     const qreal radius = r.width() * 0.08;
-    p.setPen(QPen(QColor(90, 90, 90), qMax<qreal>(0.6, r.width() / 90)));
-    QLinearGradient face(r.topLeft(), r.bottomRight());
-    face.setColorAt(0, QColor(255, 255, 255));
-    face.setColorAt(1, QColor(236, 232, 226));
-    p.setBrush(face);
+    const qreal edge = qMax<qreal>(0.6, r.width() / 90);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 90, 90));
     p.drawRoundedRect(r, radius, radius);
+    p.setBrush(QColor(248, 246, 242));
+    p.drawRoundedRect(r.adjusted(edge, edge, -edge, -edge), radius - edge, radius - edge);
 
     const QColor ink = red(suit) ? QColor(200, 20, 30) : QColor(20, 20, 20);
     p.setPen(ink);

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "ui/artwork.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 #include "ui/stats_window.h"
@@ -128,12 +129,19 @@ void Desktop::open_help() const {
 void prepare_application() {
     QCoreApplication::setOrganizationName(kApplication);
     QCoreApplication::setApplicationName(kApplication);
-    // The buttons are painted in their own colours, on the light faces those colours were
-    // chosen for, whatever the desktop's theme.
-    if (QStyle* style = QStyleFactory::create("Fusion")) {
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+    // The classic flat style paints each button face in exactly its own colour, on the light
+    // faces those colours were chosen for, whatever the desktop's theme; it is also the cheapest
+    // style to draw, which the start-up and every click feel.
+    for (const char* name : {"Windows", "Fusion"}) {
+        if (QStyle* style = QStyleFactory::create(QString::fromLatin1(name))) {
+            QApplication::setStyle(style);
+            QApplication::setPalette(style->standardPalette());
+            break;
+        }
     }
+    // One face for every window, message boxes included: a widget built before its own font is
+    // set then measures with a face that is already loaded rather than loading another.
+    QApplication::setFont(sans(kBasePoints));
     QApplication::setWindowIcon(program_icon());
     // The program ends through Exit or the main window's close box, not when the splash goes.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,7 @@
 
 #include "ui/artwork.h"
 #include "ui/look.h"
+#include "ui/splash_picture.h"
 
 namespace velmora::ui {
 
@@ -43,7 +44,11 @@ void Splash::show_now() {
 
 void Splash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint_splash(painter, rect());
+    const QImage prepared = prepared_splash();
+    if (prepared.size() == size() && devicePixelRatio() == 1.0)
+        painter.drawImage(0, 0, prepared);
+    else
+        paint_splash(painter, rect());
     painted_ = true;
 }
 
