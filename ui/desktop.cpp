@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "ui/artwork.h"
+#include "ui/cached_style.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -134,8 +135,9 @@ void prepare_application() {
     // style to draw, which the start-up and every click feel.
     for (const char* name : {"Windows", "Fusion"}) {
         if (QStyle* style = QStyleFactory::create(QString::fromLatin1(name))) {
-            QApplication::setStyle(style);
-            QApplication::setPalette(style->standardPalette());
+            auto* cached = new CachedStyle(style);
+            QApplication::setStyle(cached);
+            QApplication::setPalette(cached->standardPalette());
             break;
         }
     }

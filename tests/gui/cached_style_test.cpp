@@ -1,0 +1,92 @@
+// The program's style copies frames, button faces and option marks from pictures it drew once:
+// what the copy shows must be what the classic style draws, for every state and colour a
+// control passes through.
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ui/cached_style.h"
+
+namespace velmora::gui_test {
+namespace {
+
+QImage rendered(QWidget& w, QStyle* style) {
+    w.setStyle(style);
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    w.render(&image);
+    return image;
+}
+
+// Anti-aliased edges drawn onto a clear picture and then copied may round a step or two apart.
+int largest_difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+TEST(CachedStyle, CopiesShowWhatTheClassicStyleDrawsInEveryState) {
+    std::unique_ptr<QStyle> plain(QStyleFactory::create("Windows"));
+    ASSERT_NE(plain, nullptr);
+    ui::CachedStyle cached(QStyleFactory::create("Windows"));
+
+    QLineEdit field("309");
+    field.setReadOnly(true);
+    field.resize(60, 19);
+    QPushButton button("New Hand");
+    button.resize(96, 24);
+    QRadioButton option("Dealer");
+    option.resize(80, 20);
+    QCheckBox check("No Re-Split");
+    check.resize(110, 20);
+
+    auto recolour = [](QWidget& w, QPalette::ColorRole role, QColor colour) {
+        QPalette p = w.palette();
+        p.setColor(role, colour);
+        w.setPalette(p);
+    };
+    struct Step {
+        const char* what;
+        QWidget* widget;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"field", &field, [] {}},
+        {"field, yellow", &field, [&] { recolour(field, QPalette::Base, QColor(255, 255, 192)); }},
+        {"field, wider", &field, [&] { field.resize(80, 19); }},
+        {"field, disabled", &field, [&] { field.setEnabled(false); }},
+        {"button", &button, [] {}},
+        {"button, cyan", &button, [&] { recolour(button, QPalette::Button, QColor(0, 255, 255)); }},
+        {"button, held down", &button, [&] { button.setDown(true); }},
+        {"button, default", &button, [&] { button.setDown(false), button.setDefault(true); }},
+        {"option", &option, [] {}},
+        {"option, selected", &option, [&] { option.setChecked(true); }},
+        {"option, disabled", &option, [&] { option.setEnabled(false); }},
+        {"check", &check, [] {}},
+        {"check, ticked", &check, [&] { check.setChecked(true); }},
+        {"check, half", &check,
+         [&] { check.setTristate(true), check.setCheckState(Qt::PartiallyChecked); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const QImage expected = rendered(*s.widget, plain.get());
+        // The first drawing makes the picture, the second copies it.
+        EXPECT_LE(largest_difference(rendered(*s.widget, &cached), expected), 2) << s.what;
+        EXPECT_LE(largest_difference(rendered(*s.widget, &cached), expected), 2) << s.what;
+    }
+}
+
+} // namespace
+} // namespace velmora::gui_test
