@@ -48,7 +48,7 @@ CachedStyle::Key key_of(QStyle::PrimitiveElement element, const QStyleOption& op
 
 // A palette changed on a control leaves its old pictures behind; past this many they all go and
 // the ones still in use are drawn again.
-constexpr qsizetype kMostPictures = 1024;
+constexpr qsizetype kMostPictures = 512;
 
 } // namespace
 
