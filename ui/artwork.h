@@ -1,6 +1,7 @@
 #pragma once
-// The program's own pictures, drawn rather than shipped: the splash picture, the two natural
-// buttons, the window icon and the cursor over the fields that take a double-click.
+// The program's own pictures, drawn by its own code rather than shipped: the splash picture (drawn
+// at build time for the common screen density, see splash_picture.h), the two natural buttons,
+// the window icon and the cursor over the fields that take a double-click.
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
