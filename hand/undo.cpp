@@ -21,8 +21,9 @@ void take(BJ& bj, Hand hand, int slot) {
     card = "0";
     counter = text(checked16(int16(counter) - 1));
     bj.Option1 = hand;
-    if (!player && bj.dealer_natural_counted) {
-        // The natural is broken up: entered again, it counts again.
+    if (!player && slot < 2 && bj.dealer_natural_counted) {
+        // One of the natural's own cards: the natural is broken up, and entered again it counts
+        // again. A later card taken back leaves the natural as it was.
         bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
         bj.dealer_natural_counted = false;
     }

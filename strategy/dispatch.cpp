@@ -36,6 +36,9 @@ void dispatch(BJ& bj) {
     // left behind (the divisor changes with the cards in each hand).
     copy_shoe(bj);
     tru_cnt(bj);
+    // A surrender is the two cards it was made with: a hand that has drawn, or lost a card taken
+    // back, was played on, and is settled as any other hand.
+    if (bj.Label22 == "Srnd" && num(bj.plcrdtot) != 2) bj.Label22.clear();
 
     if (num(bj.plcrdtot) > 2 && num(bj.dlcrdtot) == 1) {
         if (num(bj.pc3) > 0 && bj.resp == "Split") {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "hand/hand.h"
 #include "strategy/strategy.h"
 
 namespace velmora {
@@ -57,8 +58,12 @@ bool surrenders(double a, double b, double up, double tc) {
 
 void surr(BJ& bj) {
     if (num(bj.plcrdtot) == 2 && num(bj.dlcrdtot) >= 1 &&
-        surrenders(num(bj.pc1), num(bj.pc2), num(bj.dc1), num(bj.tcnt)))
+        surrenders(num(bj.pc1), num(bj.pc2), num(bj.dc1), num(bj.tcnt))) {
+        // A pair the player surrenders is not split: the split the pair table offered goes, as
+        // NoSplit would take it, or the dealer's cards would settle a split hand never played.
+        if (bj.resp == "Split") decline_split(bj);
         bj.resp = "Surrender";
+    }
 
     if (num(bj.hrdtot) < 21 && num(bj.dlrtot) == 21) {
         bj.resp.clear();

@@ -9,10 +9,12 @@
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace velmora {
 namespace {
 
+using testing::deal;
 using testing::Table;
 
 void seat(BJ& bj, int first, int second, int up, int tc) {
@@ -102,10 +104,16 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     Table t;
     seat(t.bj, 8, 8, 10, 1);
     t.bj.resp = "Split";
+    t.bj.split_cnt = 1;
+    t.bj.visible = {.Command4 = true, .nosplit = true, .hnd1 = true, .hnd2 = true};
     surr(t.bj);
     EXPECT_EQ(t.bj.resp, "Surrender");
     EXPECT_EQ(t.bj.Label22, "Srnd");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
+    // The split the pair table offered is declined with the surrender.
+    EXPECT_EQ(t.bj.split_cnt, 0);
+    EXPECT_FALSE(t.bj.visible.Command4 || t.bj.visible.nosplit || t.bj.visible.hnd1 ||
+                 t.bj.visible.hnd2);
 
     // A surrender still standing from an earlier pass settles too, before the up card.
     Table earlier;
@@ -165,6 +173,37 @@ TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
     EXPECT_EQ(t.stats.Label12, "1");
     EXPECT_EQ(t.stats.Label6, "0");
     EXPECT_EQ(t.bj.Label21, "1");
+}
+
+// A player who draws instead of surrendering has not surrendered: from the third card on the hand
+// is settled and closed as any other, and so is one whose second card was taken back.
+TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
+    Table t;
+    t.rules.set_switch(Key::Surr, true);
+    icount(t.bj);
+    card(t.bj, Rank::T);
+    card(t.bj, Rank::N5);
+    card(t.bj, Rank::T);
+    ASSERT_EQ(t.bj.Label22, "Srnd");
+    deal(t.bj, Hand::Player, {Rank::N6});
+    EXPECT_EQ(t.bj.Label22, "");
+    deal(t.bj, Hand::Dealer, {Rank::N5, Rank::N6}); // 21 against 21
+    EXPECT_EQ(t.bj.Label22, "Push");
+    new_hand(t.bj);
+    EXPECT_EQ(t.stats.Label10, "1");
+    EXPECT_EQ(t.stats.Label12, "0");
+
+    Table back;
+    back.rules.set_switch(Key::Surr, true);
+    icount(back.bj);
+    card(back.bj, Rank::T);
+    card(back.bj, Rank::N6);
+    card(back.bj, Rank::T);
+    ASSERT_EQ(back.bj.Label22, "Srnd");
+    take(back.bj, Hand::Player, 1);
+    EXPECT_EQ(back.bj.Label22, "");
+    new_hand(back.bj); // refused by the guard as any hand without a dealer's second card
+    EXPECT_EQ(back.bj.Label21, "0");
 }
 
 } // namespace

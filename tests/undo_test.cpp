@@ -212,4 +212,18 @@ TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
     EXPECT_EQ(t.bj.Label22, "Win"); // 19 against 17
 }
 
+// A dealer natural stays counted while a later card is taken back, and goes with its own cards.
+TEST(Take, ADealerNaturalGoesOnlyWithOneOfItsOwnCards) {
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Player, {Rank::T, Rank::N7});
+    dealer_bj(t.bj);
+    ASSERT_EQ(t.bj.dbj_cnt, 1);
+    deal(t.bj, Hand::Dealer, {Rank::N5});
+    take(t.bj, Hand::Dealer, 2);
+    EXPECT_EQ(t.bj.dbj_cnt, 1);
+    take(t.bj, Hand::Dealer, 1);
+    EXPECT_EQ(t.bj.dbj_cnt, 0);
+}
+
 } // namespace
