@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 
 namespace {

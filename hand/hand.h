@@ -52,7 +52,4 @@ inline constexpr const char* kTakeEmptyMessage =
 inline constexpr const char* kTakeNotLastMessage =
     "Only the last card of a hand can be taken back. Take back the cards after it first.";
 
-// The statistics window's Reset All, up to closing the window.
-void reset_all(BJ& bj);
-
 } // namespace velmora

@@ -1,5 +1,5 @@
 // Closing a hand: the New Hand guard, counting the outcome into the session statistics, the
-// advantage and the next bet. Also Reset All of the statistics.
+// advantage and the next bet.
 #include "core/shoe.h"
 #include "hand/hand.h"
 
@@ -118,14 +118,6 @@ void new_h(BJ& bj) {
     bj.split_res2.clear();
     bj.split_res3.clear();
     bj.split_tot2 = bj.split_tot3 = 0;
-}
-
-void reset_all(BJ& bj) {
-    Stats& s = bj.stats();
-    for (const auto& f : kStatsFields)
-        s.*f.member = "0";
-    bj.Label19 = bj.Label21 = bj.Label24 = "0";
-    decks(bj);
 }
 
 } // namespace velmora

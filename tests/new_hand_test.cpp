@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"

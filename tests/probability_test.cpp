@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "support/action_decoder.h"
 #include "support/invariants.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"

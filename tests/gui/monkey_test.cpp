@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "gui_support.h"
 #include "hand/hand.h"
 #include "ui/field.h"

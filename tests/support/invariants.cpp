@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "support/action_decoder.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/shoe.h"
+#include "table/table.h"
 #include "hand/hand.h"
 
 namespace velmora {

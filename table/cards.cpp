@@ -1,7 +1,7 @@
 // Cards in and out of the shoe: card entry, the burn card and the shoe count correction. Each
 // applies or reverses the rank's count tag on the running count.
-#include "core/shoe.h"
 #include "hand/hand.h"
+#include "table/table.h"
 
 namespace velmora {
 

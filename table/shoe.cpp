@@ -1,0 +1,94 @@
+// Setting up a shoe, Shuffle, and the statistics window's Reset All, which starts a fresh shoe.
+#include "core/shoe.h"
+#include "hand/hand.h"
+#include "table/table.h"
+
+namespace velmora {
+
+void decks(BJ& bj) {
+    const Config& r = bj.rules();
+    if (r[Key::D4])
+        bj.shoe_decks = 4;
+    else if (r[Key::D6])
+        bj.shoe_decks = 6;
+    else if (r[Key::D8])
+        bj.shoe_decks = 8;
+    if (r[Key::D4] || r[Key::D6] || r[Key::D8]) bj.Label17 = text(bj.shoe_decks);
+    bj.shoe_cards = checked16(bj.shoe_decks * 52);
+    for (const RankRow& rank : kRanks)
+        bj.*rank.field = text(bj.shoe_decks * rank.per_deck);
+    bj.Label15 = text(bj.shoe_cards);
+    bj.tcnt = "0";
+    bj.arc = "0";
+    bj.atc = "0";
+    bj.asc = "0";
+    bj.decks_left = bj.shoe_cards / 52.0;
+    bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
+    bj.bet = r.minbet;
+    bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
+
+    bj.hands_shoe = int16(bj.Label19);
+    bj.hands_sess = int16(bj.Label21);
+    if (bj.hands_sess <= 0) {
+        bj.dbj_cnt = 0;
+        bj.dbst_cnt = 0;
+        // A new session: a bust on the table is counted afresh in it.
+        bj.dealer_bust_counted = false;
+        bj.dealer_natural_counted = false;
+    } else {
+        bj.Label19 = "0";
+        bj.hands_sess = int16(bj.Label21);
+        bj.hands_shoe = int16(bj.Label19);
+    }
+    bj.burned_unknown = 0;
+
+    if (bj.shoe_no > 0 && r[Key::Burn]) {
+        burn(bj, bj.host().burn_card());
+        bj.run_cnt = int16(bj.rcnt);
+    } else {
+        bj.rcnt = "0";
+        bj.run_cnt = int16(bj.rcnt);
+    }
+    bj.shoe_no = checked16(bj.shoe_no + 1);
+    bse(bj);
+    show_advantage(bj);
+}
+
+void icount(BJ& bj) {
+    bj.shoe_no = 0;
+    decks(bj);
+}
+
+void shuffle(BJ& bj) {
+    if (!(num(bj.dlcrdtot) > 0 && num(bj.plcrdtot) > 0)) {
+        decks(bj);
+        return;
+    }
+    if (!bj.host().question(kShuffleQuestion)) return;
+    decks(bj);
+    clear_hands(bj);
+    bj.bet = bj.rules().minbet;
+    bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
+    // A hand cut short by a reshuffle leaves no outcome, split or double behind for the next.
+    bj.Label22.clear();
+    bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
+    bj.split_res1.clear();
+    bj.split_res2.clear();
+    bj.split_res3.clear();
+    bj.visible.nosplit = false;
+    // The hand is not played out, so the dealer's bust or natural in it is not counted either.
+    if (bj.dealer_bust_counted) bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
+    if (bj.dealer_natural_counted) bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
+    bj.dealer_bust_counted = false;
+    bj.dealer_natural_counted = false;
+}
+
+void reset_all(BJ& bj) {
+    Stats& s = bj.stats();
+    for (const auto& f : kStatsFields)
+        s.*f.member = "0";
+    bj.Label19 = bj.Label21 = bj.Label24 = "0";
+    decks(bj);
+}
+
+} // namespace velmora
