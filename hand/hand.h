@@ -37,12 +37,13 @@ void hnd2(BJ& bj);
 void hnd3(BJ& bj);
 void hnd4(BJ& bj);
 
-// The natural buttons.
+// The natural buttons: the whole natural into an empty hand, or its missing card into a hand that
+// holds only an ace or a ten.
 void dealer_bj(BJ& bj);
 void player_bj(BJ& bj);
 inline constexpr const char* kNaturalNotEmptyMessage =
-    "A natural is entered into an empty hand. Take back the cards already in this hand first, or "
-    "enter the cards one by one.";
+    "A natural is entered into an empty hand, or into a hand showing only its ace or its ten. Take "
+    "back the other cards already in this hand first, or enter the cards one by one.";
 
 // Double-click on a hand slot (0 to 7) of a hand.
 void take(BJ& bj, Hand hand, int slot);

@@ -1,39 +1,60 @@
-// A natural entered in one click: an ace and a ten into the hand's first two slots.
+// A natural entered in one click: an ace and a ten into the hand's first two slots, or, when the
+// hand already shows its ace or its ten (the dealer's up card comes before the natural is turned
+// over), the missing card into its second slot.
 #include "hand/hand.h"
 
 namespace velmora {
 namespace {
 
-// Takes the natural's ace and ten out of the shoe; false (and nothing changed) when the hand
-// already holds a card, which the natural would write over, or when either rank is exhausted.
-bool take_natural(BJ& bj, const std::string& counter) {
-    if (num(counter) != 0) {
+// Takes the natural's missing cards out of the shoe, applies their count and fills the slots;
+// false (and nothing changed) when the hand holds a card the natural cannot grow from, or a rank
+// it needs is exhausted.
+bool enter_natural(BJ& bj, Hand hand) {
+    const bool player = hand == Hand::Player;
+    std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
+    std::string& first = bj.*(player ? kPlayerSlots : kDealerSlots)[0];
+    std::string& second = bj.*(player ? kPlayerSlots : kDealerSlots)[1];
+    const RankRow& ace = row(Rank::A);
+    const RankRow& ten = row(Rank::T);
+
+    const double held = num(counter);
+    const bool shows_ace = held == 1 && first == ace.slot;
+    const bool shows_ten = held == 1 && first == ten.slot;
+    if (held != 0 && !shows_ace && !shows_ten) {
         bj.host().message(kNaturalNotEmptyMessage);
         return false;
     }
-    if (num(bj.Text1) <= 0 || num(bj.Text5) <= 0) {
+    const bool needs_ace = !shows_ace;
+    const bool needs_ten = !shows_ten;
+    if ((needs_ace && num(bj.*ace.field) <= 0) || (needs_ten && num(bj.*ten.field) <= 0)) {
         bj.host().message(kExhaustedMessage);
         return false;
     }
-    bj.Text1 = text_of(num(bj.Text1) - 1);
-    bj.Text5 = text_of(num(bj.Text5) - 1);
-    bj.Label15 = text_of(num(bj.Label15) - 2);
+    int taken = 0;
+    for (const RankRow* r : {&ace, &ten}) {
+        if (r == &ace ? !needs_ace : !needs_ten) continue;
+        bj.*r->field = text_of(num(bj.*r->field) - 1);
+        ++taken;
+        if (r->tag != 0) {
+            bj.run_cnt = checked16(bj.run_cnt + r->tag);
+            bj.rcnt = text(bj.run_cnt);
+        }
+    }
+    bj.Label15 = text_of(num(bj.Label15) - taken);
+    if (held == 0) {
+        first = ace.slot;
+        second = ten.slot;
+    } else {
+        second = shows_ace ? ten.slot : ace.slot;
+    }
+    counter = "2";
     return true;
-}
-
-void count_ten(BJ& bj) {
-    bj.run_cnt = checked16(bj.run_cnt - 1);
-    bj.rcnt = text(bj.run_cnt);
 }
 
 } // namespace
 
 void dealer_bj(BJ& bj) {
-    if (!take_natural(bj, bj.dlcrdtot)) return;
-    bj.dc1 = "11";
-    bj.Text21 = "10";
-    bj.dlcrdtot = "2";
-    count_ten(bj);
+    if (!enter_natural(bj, Hand::Dealer)) return;
     bj.dbj_cnt = checked16(bj.dbj_cnt + 1);
     bj.dealer_natural_counted = true;
     bj.Option1 = Hand::Player;
@@ -41,11 +62,7 @@ void dealer_bj(BJ& bj) {
 }
 
 void player_bj(BJ& bj) {
-    if (!take_natural(bj, bj.plcrdtot)) return;
-    bj.pc1 = "11";
-    bj.pc2 = "10";
-    bj.plcrdtot = "2";
-    count_ten(bj);
+    if (!enter_natural(bj, Hand::Player)) return;
     bj.Option1 = Hand::Dealer;
     adv(bj);
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"
+#include "table/table.h"
 
 namespace {
 
@@ -71,24 +71,83 @@ TEST(Naturals, PlayerNaturalAfterTheDealerUpCardAndThirdCardGoesToSlotThree) {
     EXPECT_EQ(t.bj.plcrdtot, "3");
 }
 
-TEST(Naturals, RefusedForAHandThatAlreadyHoldsACard) {
-    // A natural would write over the cards already entered, which have left the shoe.
+TEST(Naturals, RefusedForAHandItCannotGrowFrom) {
+    // A natural would write over the cards already entered, which have left the shoe: only a
+    // lone ace or ten can be completed.
     struct Case {
         void (*natural)(BJ&);
         Hand hand;
-        const char* which;
+        std::initializer_list<Rank> held;
     };
-    const Case cases[] = {{&player_bj, Hand::Player, "player"},
-                          {&dealer_bj, Hand::Dealer, "dealer"}};
+    const Case cases[] = {
+        {&player_bj, Hand::Player, {Rank::N9}},
+        {&dealer_bj, Hand::Dealer, {Rank::N9}},
+        {&player_bj, Hand::Player, {Rank::A, Rank::T}},
+        {&dealer_bj, Hand::Dealer, {Rank::T, Rank::N2}},
+    };
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        deal(t.bj, c.hand, {Rank::A});
+        deal(t.bj, c.hand, c.held);
         BJ before = t.bj;
         c.natural(t.bj);
-        EXPECT_THAT(differences(before, t.bj), IsEmpty()) << c.which;
-        EXPECT_THAT(t.host.messages, ElementsAre(kNaturalNotEmptyMessage)) << c.which;
+        const char* which = c.hand == Hand::Player ? "player" : "dealer";
+        EXPECT_THAT(differences(before, t.bj), IsEmpty()) << which << " " << c.held.size();
+        EXPECT_THAT(t.host.messages, ElementsAre(kNaturalNotEmptyMessage)) << which;
     }
+}
+
+// The up card is entered before the dealer turns a natural over: the button adds only the
+// missing card, to the shoe, the count and the second slot.
+TEST(Naturals, ALoneAceOrTenIsCompleted) {
+    struct Case {
+        void (*natural)(BJ&);
+        Hand hand;
+        Rank held;
+        const char *first, *second, *aces, *tens, *rcnt;
+        int naturals;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {&dealer_bj, Hand::Dealer, Rank::A, "11", "10", "23", "95", "-1", 1},
+        {&dealer_bj, Hand::Dealer, Rank::T, "10", "11", "23", "95", "-1", 1},
+        {&player_bj, Hand::Player, Rank::A, "11", "10", "23", "95", "-1", 0},
+        {&player_bj, Hand::Player, Rank::T, "10", "11", "23", "95", "-1", 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Table t;
+        icount(t.bj);
+        deal(t.bj, c.hand, {c.held});
+        c.natural(t.bj);
+        const bool player = c.hand == Hand::Player;
+        const std::string which = std::string(player ? "player " : "dealer ") + row(c.held).caption;
+        EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[0], c.first) << which;
+        EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[1], c.second) << which;
+        EXPECT_EQ(player ? t.bj.plcrdtot : t.bj.dlcrdtot, "2") << which;
+        EXPECT_EQ(t.bj.Text1, c.aces) << which;
+        EXPECT_EQ(t.bj.Text5, c.tens) << which;
+        EXPECT_EQ(t.bj.Label15, "310") << which;
+        EXPECT_EQ(t.bj.rcnt, c.rcnt) << which;
+        EXPECT_EQ(t.bj.run_cnt, -1) << which;
+        EXPECT_EQ(t.bj.dbj_cnt, c.naturals) << which;
+        EXPECT_EQ(player ? t.bj.hrdtot : t.bj.dlrtot, "21") << which;
+        EXPECT_THAT(t.host.messages, IsEmpty()) << which;
+    }
+
+    // Only the missing rank must be left in the shoe.
+    Table t;
+    icount(t.bj);
+    deal(t.bj, Hand::Dealer, {Rank::T});
+    deal(t.bj, Hand::Player, {Rank::T});
+    t.bj.Text5 = "0";
+    dealer_bj(t.bj);
+    EXPECT_EQ(t.bj.dlcrdtot, "2");
+    t.bj.Text1 = "0";
+    BJ before = t.bj;
+    player_bj(t.bj);
+    EXPECT_THAT(differences(before, t.bj), IsEmpty());
+    EXPECT_THAT(t.host.messages, ElementsAre(kExhaustedMessage));
 }
 
 TEST(Naturals, RefusedWhenNoAceOrNoTenIsLeft) {
