@@ -30,6 +30,12 @@ std::optional<Rank> rank_of_key(char key) {
     return std::nullopt;
 }
 
+bool BJ::same_state(const BJ& other) const {
+    BJ mine = *this;
+    mine.prob_runs = other.prob_runs;
+    return mine == other;
+}
+
 std::string BJ::*field_named(std::string_view name) {
     for (const auto& f : kFields)
         if (name == f.name) return f.member;

@@ -33,6 +33,8 @@ struct Stats {
     std::string Label2 = "0", Label4 = "0", Label6 = "0", Label8 = "0", Label10 = "0",
                 Label12 = "0", Label14 = "0", Label16 = "0";
     std::string pbj = "0", pbst = "0", dbj = "0", dbst = "0";
+
+    bool operator==(const Stats&) const = default;
 };
 
 struct StatsField {
@@ -57,6 +59,8 @@ inline constexpr std::array<StatsField, 12> kStatsFields{{
 struct Visible {
     bool Command4 = false, nosplit = false, hnd1 = false, hnd2 = false, hnd3 = false, hnd4 = false,
          ins = false;
+
+    bool operator==(const Visible&) const = default;
 };
 
 class BJ {
@@ -118,7 +122,13 @@ public:
     // How many probability refreshes have run; read by the tests and benchmarks.
     unsigned long prob_runs = 0;
 
+    // Every field and variable alike; the refresh counter and the records the table is built with
+    // are not the table's state.
+    bool same_state(const BJ& other) const;
+
 private:
+    bool operator==(const BJ&) const = default;
+
     Config* rules_;
     Stats* stats_;
     Host* host_;

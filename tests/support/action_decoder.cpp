@@ -486,6 +486,10 @@ std::string describe(const Action& a) {
         return a.on ? "reply ok" : "reply cancel";
     case Verb::ReplyBurn:
         return a.burn ? "reply burn " + std::string(1, row(*a.burn).key) : "reply burn unknown";
+    case Verb::Undo:
+        return "undo";
+    case Verb::Redo:
+        return "redo";
     case Verb::Dump:
         return "dump";
     }

@@ -22,7 +22,7 @@ struct Word {
 
 // The actions that take no argument.
 // clang-format off
-inline constexpr std::array<Word, 22> kBareWords{{
+inline constexpr std::array<Word, 24> kBareWords{{
     {"start", Verb::Start},         {"accept", Verb::Accept},     {"cancel", Verb::Cancel},
     {"configure", Verb::Configure}, {"stats", Verb::Stats},       {"exit", Verb::Exit},
     {"close", Verb::Close},         {"minimize", Verb::Minimize}, {"restore", Verb::Restore},
@@ -30,7 +30,7 @@ inline constexpr std::array<Word, 22> kBareWords{{
     {"nosplit", Verb::NoSplit},     {"h1", Verb::Hnd, 1},         {"h2", Verb::Hnd, 2},
     {"h3", Verb::Hnd, 3},           {"h4", Verb::Hnd, 4},         {"dealerbj", Verb::DealerBj},
     {"playerbj", Verb::PlayerBj},   {"resetall", Verb::ResetAll}, {"closestats", Verb::CloseStats},
-    {"dump", Verb::Dump},
+    {"undo", Verb::Undo},           {"redo", Verb::Redo},         {"dump", Verb::Dump},
 }};
 // clang-format on
 
@@ -307,6 +307,12 @@ std::optional<std::string> Driver::refusal(const Action& a) const {
     case Verb::Take:
         if (a.number < 0 || a.number > 7) return "there is no such hand slot";
         break;
+    case Verb::Undo:
+        if (shell_.history().undo_steps() == 0) return "nothing to undo";
+        break;
+    case Verb::Redo:
+        if (shell_.history().redo_steps() == 0) return "nothing to redo";
+        break;
     default:
         break;
     }
@@ -397,6 +403,12 @@ std::optional<std::string> Driver::apply(const Action& a, std::ostream& out) {
         break;
     case Verb::CloseStats:
         shell_.close_stats();
+        break;
+    case Verb::Undo:
+        shell_.undo();
+        break;
+    case Verb::Redo:
+        shell_.redo();
         break;
     case Verb::ReplyQuestion:
         host_.questions.push_back(a.on);

@@ -45,6 +45,8 @@ enum class Verb {
     CloseStats,
     ReplyQuestion,
     ReplyBurn,
+    Undo,
+    Redo,
     Dump,
 };
 

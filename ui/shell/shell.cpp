@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
+#include "table/table.h"
 
 namespace velmora {
 namespace {
@@ -61,6 +61,19 @@ void write_placement(const Placement& p, SettingsStore& store) {
         store.set(k.name, text(p.*k.member));
 }
 
+template <class Action> void Shell::table_action(Action&& action) {
+    guarded(table_, action);
+    history_.record(table_, stats_);
+}
+
+bool Shell::undo() {
+    return history_.undo(table_, stats_);
+}
+
+bool Shell::redo() {
+    return history_.redo(table_, stats_);
+}
+
 Shell::Shell(SettingsStore& store, Host& host)
     : store_(store), host_(host), table_(rules_, stats_, host_) {}
 
@@ -96,6 +109,8 @@ void Shell::accept() {
     }
     windows_.main_visible = true;
     guarded(table_, [&] { decks(table_); });
+    // The shoe just set up follows the rules now in force: nothing before it can be undone.
+    history_.reset(table_, stats_);
     if (!store_rules(rules_, store_)) host_.message(kRulesNotSavedMessage);
 }
 
@@ -118,7 +133,7 @@ void Shell::close_stats() {
 }
 
 void Shell::reset_all() {
-    guarded(table_, [&] { velmora::reset_all(table_); });
+    table_action([&] { velmora::reset_all(table_); });
     windows_.stats = false;
 }
 
@@ -155,31 +170,31 @@ void Shell::restore() {
 }
 
 void Shell::card(Rank r) {
-    guarded(table_, [&] { velmora::card(table_, r); });
+    table_action([&] { velmora::card(table_, r); });
 }
 
 void Shell::select(Hand h) {
-    table_.Option1 = h;
+    table_action([&] { table_.Option1 = h; });
 }
 
 void Shell::new_hand() {
-    guarded(table_, [&] { velmora::new_hand(table_); });
+    table_action([&] { velmora::new_hand(table_); });
 }
 
 void Shell::shuffle() {
-    guarded(table_, [&] { velmora::shuffle(table_); });
+    table_action([&] { velmora::shuffle(table_); });
 }
 
 void Shell::split() {
-    guarded(table_, [&] { velmora::split(table_); });
+    table_action([&] { velmora::split(table_); });
 }
 
 void Shell::nosplit() {
-    guarded(table_, [&] { velmora::nosplit(table_); });
+    table_action([&] { velmora::nosplit(table_); });
 }
 
 void Shell::hnd(int number) {
-    guarded(table_, [&] {
+    table_action([&] {
         switch (number) {
         case 1:
             hnd1(table_);
@@ -200,19 +215,19 @@ void Shell::hnd(int number) {
 }
 
 void Shell::dealer_bj() {
-    guarded(table_, [&] { velmora::dealer_bj(table_); });
+    table_action([&] { velmora::dealer_bj(table_); });
 }
 
 void Shell::player_bj() {
-    guarded(table_, [&] { velmora::player_bj(table_); });
+    table_action([&] { velmora::player_bj(table_); });
 }
 
 void Shell::fix(Rank r) {
-    guarded(table_, [&] { velmora::fix(table_, r); });
+    table_action([&] { velmora::fix(table_, r); });
 }
 
 void Shell::take(Hand h, int slot) {
-    guarded(table_, [&] { velmora::take(table_, h, slot); });
+    table_action([&] { velmora::take(table_, h, slot); });
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "rules/rules.h"
+#include "ui/shell/history.h"
 
 namespace velmora {
 
@@ -71,6 +72,11 @@ public:
     void fix(Rank r);
     void take(Hand h, int slot); // slot 0 to 7
 
+    // Undo and redo of the table actions above and Reset All; false when there is no step.
+    bool undo();
+    bool redo();
+    const History& history() const { return history_; }
+
     BJ& table() { return table_; }
     const BJ& table() const { return table_; }
     Config& rules() { return rules_; }
@@ -92,6 +98,8 @@ public:
 private:
     void unload();
     void confirm_minbet();
+    // One guarded action on the table, kept as a step of the history when it changed anything.
+    template <class Action> void table_action(Action&& action);
 
     SettingsStore& store_;
     Host& host_;
@@ -100,6 +108,7 @@ private:
     BJ table_;
     Windows windows_;
     Placement placement_;
+    History history_;
     std::string last_minbet_ = kDefaultMinbet; // the base unit last confirmed
     bool started_ = false;
 };

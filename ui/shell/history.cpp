@@ -1,0 +1,69 @@
+#include "ui/shell/history.h"
+
+namespace velmora {
+namespace {
+
+std::size_t text_bytes(const std::string& s) {
+    // Short texts live inside the string itself.
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+
+} // namespace
+
+void History::reset(const BJ& table, const Stats& stats) {
+    states_.clear();
+    states_.push_back({table, stats});
+    at_ = 0;
+}
+
+bool History::record(const BJ& table, const Stats& stats) {
+    if (states_.empty()) {
+        reset(table, stats);
+        return false;
+    }
+    const State& now = states_[at_];
+    if (table.same_state(now.table) && stats == now.stats) return false;
+    states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
+    states_.push_back({table, stats});
+    if (states_.size() > kSteps + 1) states_.pop_front();
+    at_ = states_.size() - 1;
+    return true;
+}
+
+bool History::undo(BJ& table, Stats& stats) {
+    if (undo_steps() == 0) return false;
+    --at_;
+    restore(table, stats);
+    return true;
+}
+
+bool History::redo(BJ& table, Stats& stats) {
+    if (redo_steps() == 0) return false;
+    ++at_;
+    restore(table, stats);
+    return true;
+}
+
+void History::restore(BJ& table, Stats& stats) const {
+    // The table keeps its own refresh counter: it counts work done, not state.
+    const unsigned long runs = table.prob_runs;
+    table = states_[at_].table;
+    table.prob_runs = runs;
+    stats = states_[at_].stats;
+}
+
+std::size_t History::bytes() const {
+    std::size_t total = 0;
+    for (const State& s : states_) {
+        total += sizeof(State);
+        for (const auto& f : kFields)
+            total += text_bytes(s.table.*f.member);
+        for (const auto* r : {&s.table.split_res1, &s.table.split_res2, &s.table.split_res3})
+            total += text_bytes(*r);
+        for (const auto& f : kStatsFields)
+            total += text_bytes(s.stats.*f.member);
+    }
+    return total;
+}
+
+} // namespace velmora
