@@ -13,6 +13,7 @@
 #include "ui/desktop.h"
 #include "ui/field.h"
 #include "ui/help.h"
+#include "ui/keys.h"
 #include "ui/look.h"
 
 namespace velmora::ui {
@@ -212,6 +213,13 @@ constexpr int kPlayerSlotWidth = 690;
 
 constexpr const char* kCountTips[] = {"Shows remaining Aces in shoe.",
                                       "Shows remaining K-Q-J-10's in shoe."};
+constexpr const char* kRankTips[] = {
+    "Click for each ace that is exposed.",   "Click for each ten or face card that is exposed.",
+    "Click for each nine that is exposed.",  "Click for each eight that is exposed.",
+    "Click for each seven that is exposed.", "Click for each six that is exposed.",
+    "Click for each five that is exposed.",  "Click for each four that is exposed.",
+    "Click for each three that is exposed.", "Click for each two that is exposed."};
+static_assert(std::size(kRankTips) == kRankCount);
 constexpr const char* kFirstSlotTip = "This area shows the individual cards dealt to your hand.";
 
 QString q(const char* text) {
@@ -245,7 +253,12 @@ void MainWindow::build() {
         w->setObjectName(name);
         w->setGeometry(to_px(box, dpi));
         apply(w, look);
-        if (tip != nullptr) w->setToolTip(q(tip));
+        // A control with a key names it at the end of its tip.
+        const QString keys = keys_of(name);
+        if (tip != nullptr)
+            w->setToolTip(keys.isEmpty() ? q(tip) : q(tip) + " " + keys);
+        else if (!keys.isEmpty())
+            w->setToolTip(keys);
     };
 
     for (const Control& c : kControls) {
@@ -289,7 +302,8 @@ void MainWindow::build() {
         auto* button = new QPushButton(q(r.caption), this);
         button->setFocusPolicy(Qt::NoFocus);
         place_widget(button, r.button, {left, kRankTop, kRankWidth, kRankHeight},
-                     {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)}, nullptr);
+                     {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)},
+                     kRankTips[i]);
         auto* count = new Field(this);
         place_widget(count, r.field_name, {left, kCountTop, kRankWidth, kCountHeight},
                      r.rank == Rank::T ? kCentred : kPlain, i < 2 ? kCountTips[i] : nullptr);
@@ -453,12 +467,33 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (is_help_key(event)) {
-        desktop_.open_help();
-        event->accept();
+    const auto binding = binding_for(*event);
+    if (!binding) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    event->accept();
+    // A key held down enters one card, not a run of them.
+    if (event->isAutoRepeat()) return;
+    Shell* s = &desktop_.shell();
+    switch (binding->action) {
+    case KeyAction::Control:
+        // The control's own click: the same handler, refusals and messages as the mouse.
+        findChild<QAbstractButton*>(binding->control)->click();
+        break;
+    case KeyAction::Help:
+        desktop_.open_help();
+        break;
+    case KeyAction::Analysis:
+    case KeyAction::History:
+        break;
+    case KeyAction::Undo:
+        desktop_.act([s] { s->undo(); });
+        break;
+    case KeyAction::Redo:
+        desktop_.act([s] { s->redo(); });
+        break;
+    }
 }
 
 } // namespace velmora::ui
