@@ -1,0 +1,62 @@
+// Undo and redo on the engine, and what a full history of steps holds.
+#include <benchmark/benchmark.h>
+
+#include "rules/rules.h"
+#include "ui/shell/shell.h"
+
+namespace {
+
+using namespace velmora;
+
+class QuietHost : public Host {
+public:
+    void message(const std::string&) override {}
+    bool question(const std::string&) override { return true; }
+    std::optional<Rank> burn_card() override { return std::nullopt; }
+};
+
+// A shell after a start and an Accept, with a full history of whole hands played.
+struct Session {
+    MemoryStore store;
+    QuietHost host;
+    Shell shell{store, host};
+    Session() {
+        shell.start();
+        shell.accept();
+        const Rank hand[] = {Rank::T, Rank::N6, Rank::N9, Rank::N4, Rank::T};
+        while (shell.history().undo_steps() < History::kSteps) {
+            for (Rank r : hand)
+                shell.card(r);
+            shell.select(Hand::Dealer);
+            shell.new_hand();
+        }
+    }
+};
+
+// One undo and one redo an iteration, in the middle of a full history.
+void BM_UndoRedo(benchmark::State& state) {
+    Session s;
+    for (int i = 0; i < 250; ++i)
+        s.shell.undo();
+    for (auto _ : state) {
+        s.shell.undo();
+        s.shell.redo();
+        benchmark::DoNotOptimize(s.shell.table().rcnt);
+    }
+    state.counters["history_bytes"] = static_cast<double>(s.shell.history().bytes());
+    state.counters["steps"] = static_cast<double>(s.shell.history().undo_steps());
+}
+BENCHMARK(BM_UndoRedo);
+
+// Two selector clicks, each a step added to a full history (the oldest step dropped).
+void BM_SelectorSteps(benchmark::State& state) {
+    Session s;
+    for (auto _ : state) {
+        s.shell.select(Hand::Dealer);
+        s.shell.select(Hand::Player);
+        benchmark::DoNotOptimize(s.shell.table().Option1);
+    }
+}
+BENCHMARK(BM_SelectorSteps);
+
+} // namespace
