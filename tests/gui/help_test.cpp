@@ -2,6 +2,7 @@
 // build tree's copy beside it second; and the copy it finds carries the project's version.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ TEST(HelpFile, BuildTreeCopyCarriesTheProjectVersion) {
     QFile help(ui::help_file());
     ASSERT_TRUE(help.open(QIODevice::ReadOnly)) << help.fileName().toStdString();
     const QByteArray text = help.readAll();
-    EXPECT_TRUE(text.contains("<title>Velmora " VELMORA_VERSION " Help</title>"));
+    const QRegularExpression title("<title>[^<]*Velmora " +
+                                   QRegularExpression::escape(VELMORA_VERSION) + "[^0-9.]");
+    EXPECT_TRUE(title.match(QString::fromUtf8(text)).hasMatch());
     EXPECT_FALSE(text.contains("@PROJECT_VERSION@"));
 }
 

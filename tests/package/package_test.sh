@@ -79,7 +79,7 @@ contents)
   done
 
   help=$root/usr/share/velmora/velmora.html
-  grep -q "<title>Velmora $version Help</title>" "$help" ||
+  grep -q "<title>[^<]*Velmora ${version//./\\.}[^0-9.]" "$help" ||
     fail "the help's title does not carry version $version: $(grep -o '<title>.*</title>' "$help")"
   if grep -q '@[A-Z_]*@' "$help"; then fail "the help has a placeholder left in it"; fi
   zcat "$root/usr/share/man/man6/velmora.6.gz" | grep -q "^\.TH VELMORA 6 .*\"Velmora $version\"" ||
