@@ -1,9 +1,10 @@
 # One command each: `make run` builds an optimised program and starts it; `make test` builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; `make package` builds the
+# Debian package and checks it with lintian.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-.PHONY: deps run build test bench fuzz snapshots format clean
+.PHONY: deps run build test package bench fuzz snapshots format clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +20,11 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+package: build
+	rm -f build/release/velmora_*.deb
+	cd build/release && cpack
+	lintian --fail-on error build/release/velmora_*.deb
 
 bench: build
 	./build/release/bench/velmora-bench

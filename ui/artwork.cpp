@@ -163,16 +163,40 @@ QPixmap natural_pixmap(bool dealer, int side) {
     return pixmap;
 }
 
+// The same picture as the menu's icon (packaging/velmora.svg, in its 256 px units): the ace of
+// spades on the program's purple, with a gold chip that carries the count's plus.
 QPixmap program_pixmap(int side) {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 256.0, side / 256.0);
     p.setPen(Qt::NoPen);
+    QRadialGradient felt(QPointF(120, 100), 170);
+    felt.setColorAt(0, QColor(120, 40, 120));
+    felt.setColorAt(0.6, QColor(80, 10, 80));
+    felt.setColorAt(1, colour(kDarkPurple));
+    p.setBrush(felt);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 46, 46);
+    draw_turned_card(p, QPointF(112, 220), QSizeF(132, 180), -9, "A", Suit::Spade);
+
+    const QPointF chip(186, 186);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawEllipse(chip + QPointF(4, 6), 46, 46);
+    p.setPen(QPen(QColor(138, 106, 32), 3));
+    p.setBrush(QColor(214, 176, 90));
+    p.drawEllipse(chip, 46, 46);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 252, 216));
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * M_PI / 4;
+        p.drawEllipse(chip + QPointF(qCos(a), qSin(a)) * 37, 6, 6);
+    }
     p.setBrush(colour(kDarkPurple));
-    p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.18, side * 0.18);
-    draw_turned_card(p, QPointF(side * 0.5, side * 0.9), QSizeF(side * 0.56, side * 0.76), 0, "A",
-                     Suit::Spade);
+    p.drawEllipse(chip, 27, 27);
+    p.setBrush(colour(kLightYellow));
+    p.drawRect(QRectF(chip.x() - 18, chip.y() - 6, 36, 12));
+    p.drawRect(QRectF(chip.x() - 6, chip.y() - 18, 12, 36));
     return pixmap;
 }
 

@@ -130,6 +130,8 @@ void Desktop::open_help() const {
 void prepare_application() {
     QCoreApplication::setOrganizationName(kApplication);
     QCoreApplication::setApplicationName(kApplication);
+    // So that the desktop shows the windows under the program's menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     // The classic flat style paints each button face in exactly its own colour, on the light
     // faces those colours were chosen for, whatever the desktop's theme; it is also the cheapest
     // style to draw, which the start-up and every click feel.

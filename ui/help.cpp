@@ -48,12 +48,17 @@ HelpOpener system_help_opener() {
 }
 
 QString help_file() {
-    const QDir here(QCoreApplication::applicationDirPath());
+    return help_file_in(QCoreApplication::applicationDirPath());
+}
+
+QString help_file_in(const QString& program_dir) {
+    const QDir here(program_dir);
+    const QString installed =
+        QDir::cleanPath(here.filePath(QString("../share/velmora/") + kHelpName));
+    if (QFileInfo::exists(installed)) return installed;
     const QString beside = here.filePath(kHelpName);
     if (QFileInfo::exists(beside)) return beside;
-    const QString installed = here.filePath(QString("../share/velmora/") + kHelpName);
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-    return beside;
+    return installed;
 }
 
 bool is_help_key(const QKeyEvent* event) {
