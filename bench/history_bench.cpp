@@ -29,6 +29,8 @@ struct Session {
                 shell.card(r);
             shell.select(Hand::Dealer);
             shell.new_hand();
+            // A fresh shoe long before any rank runs out.
+            if (num(shell.table().Label19) >= 15) shell.shuffle();
         }
     }
 };
