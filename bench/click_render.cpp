@@ -8,7 +8,8 @@
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
 // scheduled, which paints only the controls whose text changed, as the screen would. The click
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
-// apart. The clicks are timed one by one and the medians printed.
+// apart. A rank's key pressed on the window is timed the same way. The clicks are timed one by
+// one and the medians printed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/rules.h"
@@ -44,10 +46,15 @@ Figures figures(std::vector<double> ms) {
     return {median, ms[(n * 9) / 10], ms.back()};
 }
 
-// One click with the left button in the middle of a button, then the window rendered.
-double timed_click(QWidget& window, QAbstractButton& button, Render render) {
+// One click with the left button in the middle of a button, or the button's key pressed on the
+// window, then the window rendered.
+double timed_click(QWidget& window, QAbstractButton& button, Render render,
+                   Qt::Key key = Qt::Key_unknown) {
     const auto start = Clock::now();
-    QTest::mouseClick(&button, Qt::LeftButton);
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(&window, key);
+    else
+        QTest::mouseClick(&button, Qt::LeftButton);
     if (render == Render::Repaint)
         window.repaint();
     else if (render == Render::Update)
@@ -84,7 +91,7 @@ void fail_on_message_boxes() {
 // shown. Each round is a complete hand with no question in it: the dealer's ten, the player's
 // ten and seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that
 // no rank runs out. Only the four rank clicks are timed.
-std::vector<double> program_clicks(int clicks, Render render) {
+std::vector<double> program_clicks(int clicks, Render render, bool by_key = false) {
     velmora::MemoryStore store;
     velmora::ui::Desktop desktop(store, [](const QString&) {});
     desktop.start();
@@ -100,7 +107,10 @@ std::vector<double> program_clicks(int clicks, Render render) {
     auto card = [&](const char* hand, const char* rank) {
         click(hand);
         QCoreApplication::processEvents();
-        ms.push_back(timed_click(window, button_in(window, rank), render));
+        const Qt::Key key = !by_key                           ? Qt::Key_unknown
+                            : std::string_view(rank) == "ten" ? Qt::Key_T
+                                                              : Qt::Key_7;
+        ms.push_back(timed_click(window, button_in(window, rank), render, key));
     };
     for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
         if (round % 10 == 0) click("Command1");
@@ -161,6 +171,7 @@ int main(int argc, char** argv) {
                                 : render == Render::Update ? "window updated"
                                                            : "nothing painted";
         report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
+        report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
         report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
     }
     return 0;
