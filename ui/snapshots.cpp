@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
 
+#include "journal/history.h"
 #include "ui/burn_window.h"
 #include "ui/desktop.h"
+#include "ui/history_window.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 #include "ui/splash.h"
@@ -38,6 +43,121 @@ void click(QWidget& window, const char* name) {
 void cards(Desktop& d, std::initializer_list<const char*> buttons) {
     for (const char* b : buttons)
         click(d.main_window(), b);
+}
+
+// A made-up session of three shoes of six decks, dealt from a seeded shuffle so that the
+// pictures stay the same: plain play, splits of aces and eights, doubles on 10 and 11, a
+// surrender of 16 against a ten; the third shoe is a third of the way through, a round in play.
+struct MadeUpSession {
+    std::vector<velmora::journal::Round> written;
+    velmora::journal::Round in_play;
+};
+
+MadeUpSession made_up_session() {
+    using velmora::journal::Card;
+    using velmora::journal::PlayerHand;
+    using velmora::journal::Round;
+    std::mt19937 random(2026);
+    MadeUpSession session;
+    auto value = [](char c) { return c == 'A' ? 1 : c == 'T' ? 10 : c - '0'; };
+    auto total = [&](const std::string& cards) {
+        int sum = 0;
+        bool ace = false;
+        for (char c : cards) {
+            sum += value(c);
+            ace = ace || c == 'A';
+        }
+        return ace && sum + 10 <= 21 ? sum + 10 : sum;
+    };
+    for (int shoe = 1; shoe <= 3; ++shoe) {
+        std::string cards;
+        for (int deck = 0; deck < 6; ++deck)
+            cards += "AT98765432TTTAT98765432TTTAT98765432TTTAT98765432TTT";
+        std::shuffle(cards.begin(), cards.end(), random);
+        std::size_t next = 0;
+        int rc = 0;
+        auto true_count = [&] {
+            const double decks = static_cast<double>(cards.size() - next) / 52;
+            return std::round(rc / decks * 10) / 10;
+        };
+        auto draw = [&](Round& r, int hand) {
+            const char c = cards[next++];
+            rc += c == 'T' ? -1 : (c >= '3' && c <= '6') ? 1 : 0;
+            r.cards.push_back(Card{c, hand, rc, true_count()});
+            return c;
+        };
+        const std::size_t cut = shoe == 3 ? cards.size() / 3 : cards.size() * 3 / 4;
+        while (next + 16 < cut) {
+            Round r;
+            r.shoe = shoe;
+            r.running_count = rc;
+            r.true_count = true_count();
+            r.advantage = std::round((-0.45 + 0.515 * r.true_count) * 100) / 100;
+            r.bet_units = r.true_count <= 1 ? 1 : std::min(6.0, std::floor(r.true_count));
+            r.bet = std::to_string(static_cast<int>(10 * r.bet_units));
+            if (next % 3 == 0) r.exact_value = r.advantage / 100;
+            std::vector<PlayerHand> hands(1);
+            hands[0].cards += draw(r, 1);
+            r.dealer += draw(r, 0);
+            hands[0].cards += draw(r, 1);
+            if (shoe == 3 && next + 40 >= cut) { // the round in play: the player to act
+                r.hands = hands;
+                r.advice.push_back({1, 3, total(hands[0].cards) < 17 ? "Hit" : "Stand"});
+                session.in_play = r;
+                break;
+            }
+            const char up = r.dealer[0];
+            if (hands[0].cards[0] == hands[0].cards[1] &&
+                (hands[0].cards[0] == 'A' || hands[0].cards[0] == '8')) {
+                r.advice.push_back({1, 3, "Split"});
+                hands.push_back(PlayerHand{std::string(1, hands[0].cards[1]), "", false});
+                hands[0].cards.pop_back();
+            }
+            for (std::size_t i = 0; i < hands.size(); ++i) {
+                PlayerHand& h = hands[i];
+                const int hand = static_cast<int>(i) + 1;
+                if (h.cards.size() == 1) h.cards += draw(r, hand);
+                const int t = total(h.cards);
+                const auto at = static_cast<int>(r.cards.size());
+                if (hands.size() == 1 && (t == 10 || t == 11) && value(up) < 10 && up != 'A') {
+                    r.advice.push_back({hand, at, "Double"});
+                    h.doubled = true;
+                    h.cards += draw(r, hand);
+                    continue;
+                }
+                if (hands.size() == 1 && t == 16 && up == 'T' && h.cards.size() == 2) {
+                    r.advice.push_back({hand, at, "Surrender"});
+                    h.outcome = "Srnd";
+                    continue;
+                }
+                while (total(h.cards) < (value(up) >= 7 || up == 'A' ? 17 : 13)) {
+                    r.advice.push_back({hand, static_cast<int>(r.cards.size()), "Hit"});
+                    h.cards += draw(r, hand);
+                }
+                if (total(h.cards) <= 21)
+                    r.advice.push_back({hand, static_cast<int>(r.cards.size()), "Stand"});
+            }
+            while (total(r.dealer) < 17)
+                r.dealer += draw(r, 0);
+            const int dealer = total(r.dealer);
+            for (PlayerHand& h : hands) {
+                if (!h.outcome.empty()) continue;
+                const int t = total(h.cards);
+                if (hands.size() == 1 && h.cards.size() == 2 && t == 21)
+                    h.outcome = "Blackjack!";
+                else if (t > 21)
+                    h.outcome = "BUST!";
+                else if (dealer > 21 || t > dealer)
+                    h.outcome = "Win";
+                else
+                    h.outcome = t == dealer ? "Push" : "Lose";
+            }
+            r.hands = hands;
+            r.id = static_cast<std::int64_t>(session.written.size()) + 1;
+            session.written.push_back(r);
+        }
+    }
+    return session;
 }
 
 } // namespace
@@ -118,5 +238,19 @@ int main(int argc, char** argv) {
     burn.show();
     ok = save(burn, dir, "burn") && ok;
     burn.hide();
+
+    // The history of a made-up session, and of a run before its first card.
+    const MadeUpSession session = made_up_session();
+    velmora::ui::HistoryWindow history(&d.main_window());
+    history.show();
+    history.render(velmora::journal::make_history(session.written, session.in_play));
+    QApplication::processEvents(); // the charts lay out their axes when the loop runs
+    ok = save(history, dir, "history") && ok;
+    velmora::journal::Round fresh;
+    fresh.shoe = 1;
+    history.render(velmora::journal::make_history({}, fresh));
+    QApplication::processEvents();
+    ok = save(history, dir, "history-empty") && ok;
+    history.hide();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,170 @@
+#pragma once
+// The journal of rounds: sessions, shoes and rounds kept in an SQLite file, in the order they
+// happened. Plain records in, plain records out; no toolkit, no table state. A fault of the file
+// never reaches play: the journal keeps a plain-words text of the first one for the caller to
+// show, moves a damaged file aside and starts a new one, or turns itself off.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace velmora::journal {
+
+// Which hand a card went to: the dealer's, or the player's hand 1 to 4 (a split makes 2 to 4).
+inline constexpr int kDealer = 0;
+inline constexpr int kMaxPlayerHands = 4;
+
+// One card as it was entered, with the counts just after it.
+struct Card {
+    char rank = '?'; // A T 9 8 7 6 5 4 3 2
+    int hand = kDealer;
+    int running_count = 0;
+    double true_count = 0;
+    friend bool operator==(const Card&, const Card&) = default;
+};
+
+// The advice shown at one of the player's decisions.
+struct Advice {
+    int hand = 1;        // the player's hand it was for
+    int after_cards = 0; // how many cards of the round had been entered when it showed
+    std::string text;    // as shown: "Hit", "Stand", "Double", "Split", "Surrender" ...
+    friend bool operator==(const Advice&, const Advice&) = default;
+};
+
+// One of the player's hands: its cards (rank letters in order), its outcome as the table shows
+// it ("Win", "Lose", "BUST!", "Push", "Blackjack!", "Srnd", or empty when it has none) and
+// whether it was doubled.
+struct PlayerHand {
+    std::string cards;
+    std::string outcome;
+    bool doubled = false;
+    friend bool operator==(const PlayerHand&, const PlayerHand&) = default;
+};
+
+struct Round {
+    std::int64_t id = 0;        // given by the journal when written; 0 for a round not written
+    int shoe = 0;               // the shoe's number in the session, given by the journal when read
+    std::vector<Card> cards;    // every card in entry order
+    std::vector<Advice> advice; // in the order shown
+    std::vector<PlayerHand> hands;
+    std::string dealer;    // the dealer's rank letters in order
+    std::string bet;       // the suggested bet as shown
+    double bet_units = 1;  // the same in base units
+    int running_count = 0; // the counts when the round started
+    double true_count = 0;
+    double advantage = 0;              // the advantage estimate shown, in percent
+    std::optional<double> exact_value; // the exact round value, where the analysis gave it
+    bool complete = true;              // false: cut short by a Shuffle or the program's end
+    friend bool operator==(const Round&, const Round&) = default;
+};
+
+struct Session {
+    std::string started; // ISO 8601 UTC; empty: now
+    std::string rules;   // the rules in force, as the caller describes them
+};
+
+struct Shoe {
+    int number = 1;
+    int decks = 6;
+    std::string started; // ISO 8601 UTC; empty: now
+};
+
+// The schema version this program writes; a file from an earlier version is migrated.
+inline constexpr int kSchemaVersion = 2;
+// The first version's tables, kept as the base every file is built up from.
+extern const char* const kSchemaV1;
+
+class Journal {
+public:
+    struct Options {
+        // An SQLite VFS name (nullptr: the default). The tests pass one that fails on demand.
+        const char* vfs = nullptr;
+    };
+
+    Journal();
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Opens the file, creating or migrating it. Never throws: on a fault it returns false and
+    // the journal stays off (every write and read below does nothing), or it moves a damaged
+    // file aside, starts a new one and returns true. Either way problem() tells what happened.
+    bool open(const std::string& path);
+    bool open(const std::string& path, const Options& options);
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // The plain-words text of the first fault of this run, handed out once: the caller shows it
+    // to the player. Empty when there is nothing new to tell.
+    std::string take_problem();
+    // The first fault of this run, kept after it was handed out; empty if none.
+    const std::string& problem() const { return problem_; }
+
+    // A new session and a new shoe in it. Nothing is written until the first round, so that a
+    // run without rounds leaves no trace in the file.
+    void begin_session(const Session& session);
+    void begin_shoe(const Shoe& shoe);
+
+    // Writes a round of the current shoe in one transaction; returns its id, or 0 when it could
+    // not be written (the fault is kept for problem()).
+    std::int64_t write_round(const Round& round);
+    // Takes a written round back out (the New Hand that wrote it was undone).
+    bool remove_round(std::int64_t id);
+
+    // This session's rounds, and this shoe's, in the order they happened.
+    std::vector<Round> session_rounds();
+    std::vector<Round> shoe_rounds();
+    // The rounds of any session by its id, e.g. one from an earlier run.
+    std::vector<Round> rounds_of_session(std::int64_t session_id);
+    std::int64_t session_id() const { return session_id_; }
+
+private:
+    struct Statements;
+    bool open_file();
+    // SQLITE_OK, an SQLite fault, or kNewerFile.
+    int read_version(int& version);
+    int bring_up_to_date(int version);
+    static constexpr int kNewerFile = -1;
+    bool ensure_session_and_shoe();
+    std::vector<Round> read_rounds(std::int64_t session_id, std::int64_t shoe_id);
+    // A fault from SQLite: a damaged file is moved aside and a new one started (once per run);
+    // anything else is kept as the problem text. Returns true when the journal is usable again.
+    bool fault(int code, const char* doing);
+    void tell(std::string text);
+    void shut();
+
+    std::string path_;
+    Options options_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> statements_;
+    std::string problem_;
+    bool told_ = false;
+    bool moved_aside_ = false;
+
+    std::optional<Session> session_;
+    std::optional<Shoe> shoe_;
+    std::int64_t session_id_ = 0; // 0: not written yet
+    std::int64_t shoe_id_ = 0;
+};
+
+// The result of one player hand in base units: a win pays the bet, a natural 1.5 times it, a
+// double doubles what is won or lost, a surrender loses half; a push or no outcome is 0.
+double hand_result(const PlayerHand& hand, double bet_units);
+double round_result(const Round& round);
+
+// The rounds as CSV, one row per player hand, with a header. Texts that a spreadsheet would
+// take for a formula are quoted as plain text.
+void write_csv(const std::vector<Round>& rounds, std::ostream& out);
+// The same into a file, written beside it first and moved over it whole. Returns the fault in
+// plain words, or an empty text.
+std::string export_csv(const std::vector<Round>& rounds, const std::string& path);
+
+// The file's name in the per-user data folder.
+inline constexpr const char* kFileName = "journal.sqlite";
+
+} // namespace velmora::journal

@@ -1,0 +1,118 @@
+#include "journal/schema.h"
+
+#include "journal/journal.h"
+
+namespace velmora::journal {
+
+// The first version: one row per round, its cards, hands and advice kept as JSON lists in the
+// round's own row. Files written by it exist, so it stays exactly as it was.
+const char* const kSchemaV1 = R"sql(
+CREATE TABLE session (
+    id INTEGER PRIMARY KEY,
+    started TEXT NOT NULL,
+    rules TEXT NOT NULL
+);
+CREATE TABLE shoe (
+    id INTEGER PRIMARY KEY,
+    session_id INTEGER NOT NULL REFERENCES session(id),
+    number INTEGER NOT NULL,
+    decks INTEGER NOT NULL,
+    started TEXT NOT NULL
+);
+CREATE TABLE round (
+    id INTEGER PRIMARY KEY,
+    shoe_id INTEGER NOT NULL REFERENCES shoe(id),
+    cards TEXT NOT NULL,   -- [{"rank":"T","hand":0,"rc":-1,"tc":-0.2}, ...]
+    hands TEXT NOT NULL,   -- [{"cards":"T8","outcome":"Win","doubled":0}, ...]
+    advice TEXT NOT NULL,  -- [{"hand":1,"after":3,"text":"Stand"}, ...]
+    dealer TEXT NOT NULL,
+    bet TEXT NOT NULL,
+    bet_units REAL NOT NULL,
+    running_count INTEGER NOT NULL,
+    true_count REAL NOT NULL,
+    advantage REAL NOT NULL,
+    complete INTEGER NOT NULL
+);
+)sql";
+
+namespace schema {
+
+// Version 2: a row per card, per player hand and per piece of advice, so that a shoe's cards
+// are read in order by index and each split hand is a row of its own; the exact round value of
+// the analysis; reading a session by index; a round taken back takes its rows with it. Rounds
+// written by version 1 keep everything they had and have no exact value.
+constexpr const char* kV1toV2 = R"sql(
+CREATE TABLE card (
+    round_id INTEGER NOT NULL REFERENCES round(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    rank TEXT NOT NULL,
+    hand INTEGER NOT NULL,
+    running_count INTEGER NOT NULL,
+    true_count REAL NOT NULL,
+    PRIMARY KEY (round_id, position)
+) WITHOUT ROWID;
+CREATE TABLE player_hand (
+    round_id INTEGER NOT NULL REFERENCES round(id) ON DELETE CASCADE,
+    number INTEGER NOT NULL,
+    cards TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    doubled INTEGER NOT NULL,
+    PRIMARY KEY (round_id, number)
+) WITHOUT ROWID;
+CREATE TABLE advice (
+    round_id INTEGER NOT NULL REFERENCES round(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    hand INTEGER NOT NULL,
+    after_cards INTEGER NOT NULL,
+    text TEXT NOT NULL,
+    PRIMARY KEY (round_id, position)
+) WITHOUT ROWID;
+
+INSERT INTO card
+    SELECT r.id, j.key, json_extract(j.value, '$.rank'), json_extract(j.value, '$.hand'),
+           json_extract(j.value, '$.rc'), json_extract(j.value, '$.tc')
+    FROM round r, json_each(r.cards) j;
+INSERT INTO player_hand
+    SELECT r.id, j.key + 1, json_extract(j.value, '$.cards'), json_extract(j.value, '$.outcome'),
+           json_extract(j.value, '$.doubled')
+    FROM round r, json_each(r.hands) j;
+INSERT INTO advice
+    SELECT r.id, j.key, json_extract(j.value, '$.hand'), json_extract(j.value, '$.after'),
+           json_extract(j.value, '$.text')
+    FROM round r, json_each(r.advice) j;
+
+CREATE TABLE round_v2 (
+    id INTEGER PRIMARY KEY,
+    shoe_id INTEGER NOT NULL REFERENCES shoe(id) ON DELETE CASCADE,
+    dealer TEXT NOT NULL,
+    bet TEXT NOT NULL,
+    bet_units REAL NOT NULL,
+    running_count INTEGER NOT NULL,
+    true_count REAL NOT NULL,
+    advantage REAL NOT NULL,
+    exact_value REAL,
+    complete INTEGER NOT NULL
+);
+INSERT INTO round_v2
+    SELECT id, shoe_id, dealer, bet, bet_units, running_count, true_count, advantage, NULL,
+           complete
+    FROM round;
+DROP TABLE round;
+ALTER TABLE round_v2 RENAME TO round;
+
+CREATE INDEX shoe_by_session ON shoe(session_id);
+CREATE INDEX round_by_shoe ON round(shoe_id);
+)sql";
+
+} // namespace schema
+
+namespace schema {
+
+const Step kSteps[] = {
+    {0, kSchemaV1},
+    {1, kV1toV2},
+};
+const int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+
+} // namespace schema
+} // namespace velmora::journal
