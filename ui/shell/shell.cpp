@@ -38,6 +38,14 @@ bool is_unit_text(const std::string& text) {
     return true;
 }
 
+// The rules in force as the journal keeps them: the keys that are on, and the base unit.
+std::string rules_text(const Config& rules) {
+    std::string out;
+    for (const KeyInfo& k : kKeys)
+        if (rules[k.key]) out += std::string(k.name) + " ";
+    return out + "minbet " + rules.minbet;
+}
+
 } // namespace
 
 Placement read_placement(const SettingsStore& store) {
@@ -61,17 +69,74 @@ void write_placement(const Placement& p, SettingsStore& store) {
         store.set(k.name, text(p.*k.member));
 }
 
-template <class Action> void Shell::table_action(Action&& action) {
+template <class Action>
+void Shell::table_action(TableAction kind, Action&& action, Rank rank, int number) {
+    const BJ before = table_;
     guarded(table_, action);
-    history_.record(table_, stats_);
+    rounds_.observe(before, table_, kind, rank, number);
+    history_.record(table_, stats_, rounds_);
+    sync_journal();
 }
 
 bool Shell::undo() {
-    return history_.undo(table_, stats_);
+    if (!history_.undo(table_, stats_, rounds_)) return false;
+    sync_journal();
+    return true;
 }
 
 bool Shell::redo() {
-    return history_.redo(table_, stats_);
+    if (!history_.redo(table_, stats_, rounds_)) return false;
+    sync_journal();
+    return true;
+}
+
+void Shell::attach_journal(journal::Journal& j) {
+    journal_ = &j;
+}
+
+// The journal holds the closed rounds of the list the table has now: the rounds an undo took
+// back are removed, the ones closed or redone since are written, oldest first.
+void Shell::sync_journal() {
+    if (journal_ == nullptr) return;
+    const std::shared_ptr<ClosedRound>& target = rounds_.closed();
+    if (target != in_journal_) {
+        std::vector<ClosedRound*> to_write;
+        ClosedRound* have = in_journal_.get();
+        ClosedRound* want = target.get();
+        auto count = [](const ClosedRound* n) { return n != nullptr ? n->count : 0; };
+        while (have != want) {
+            if (count(have) >= count(want)) {
+                if (have->id != 0) journal_->remove_round(have->id);
+                have->id = 0;
+                have = have->before.get();
+            } else {
+                to_write.push_back(want);
+                want = want->before.get();
+            }
+        }
+        for (auto it = to_write.rbegin(); it != to_write.rend(); ++it)
+            write_round((*it)->round, (*it)->shoe_no, (*it)->decks, &(*it)->id);
+        in_journal_ = target;
+    }
+    tell_journal_problem();
+}
+
+void Shell::write_round(const journal::Round& round, int shoe_no, int decks, std::int64_t* id) {
+    if (shoe_no != journal_shoe_) {
+        journal_->begin_shoe({shoe_no, decks, {}});
+        journal_shoe_ = shoe_no;
+    }
+    const std::int64_t written = journal_->write_round(round);
+    if (id != nullptr) *id = written;
+}
+
+void Shell::tell_journal_problem() {
+    const std::string problem = journal_->take_problem();
+    if (!problem.empty()) host_.message(problem);
+}
+
+journal::History Shell::round_history() const {
+    return journal::make_history(rounds_.closed_rounds(), rounds_.in_play());
 }
 
 Shell::Shell(SettingsStore& store, Host& host)
@@ -109,8 +174,14 @@ void Shell::accept() {
     }
     windows_.main_visible = true;
     guarded(table_, [&] { decks(table_); });
+    rounds_.observe(table_, table_, TableAction::Other, Rank::A, 0);
     // The shoe just set up follows the rules now in force: nothing before it can be undone.
-    history_.reset(table_, stats_);
+    history_.reset(table_, stats_, rounds_);
+    if (journal_ != nullptr) {
+        if (!journal_started_) journal_->begin_session({{}, rules_text(rules_)});
+        journal_started_ = true;
+        tell_journal_problem();
+    }
     if (!store_rules(rules_, store_)) host_.message(kRulesNotSavedMessage);
 }
 
@@ -133,7 +204,7 @@ void Shell::close_stats() {
 }
 
 void Shell::reset_all() {
-    table_action([&] { velmora::reset_all(table_); });
+    table_action(TableAction::Other, [&] { velmora::reset_all(table_); });
     windows_.stats = false;
 }
 
@@ -142,6 +213,10 @@ void Shell::exit() {
 }
 
 void Shell::close() {
+    // A round still on the table is kept as cut short: play may have stopped mid-hand.
+    if (journal_ != nullptr && windows_.main_created)
+        if (const auto round = rounds_.cut_short(table_))
+            write_round(*round, table_.shoe_no, table_.shoe_decks, nullptr);
     unload();
     windows_.config = false;
     windows_.stats = false;
@@ -170,64 +245,70 @@ void Shell::restore() {
 }
 
 void Shell::card(Rank r) {
-    table_action([&] { velmora::card(table_, r); });
+    table_action(
+        TableAction::Card, [&] { velmora::card(table_, r); }, r);
 }
 
 void Shell::select(Hand h) {
-    table_action([&] { table_.Option1 = h; });
+    table_action(TableAction::Other, [&] { table_.Option1 = h; });
 }
 
 void Shell::new_hand() {
-    table_action([&] { velmora::new_hand(table_); });
+    table_action(TableAction::NewHand, [&] { velmora::new_hand(table_); });
 }
 
 void Shell::shuffle() {
-    table_action([&] { velmora::shuffle(table_); });
+    table_action(TableAction::Shuffle, [&] { velmora::shuffle(table_); });
 }
 
 void Shell::split() {
-    table_action([&] { velmora::split(table_); });
+    table_action(TableAction::Split, [&] { velmora::split(table_); });
 }
 
 void Shell::nosplit() {
-    table_action([&] { velmora::nosplit(table_); });
+    table_action(TableAction::Other, [&] { velmora::nosplit(table_); });
 }
 
 void Shell::hnd(int number) {
-    table_action([&] {
-        switch (number) {
-        case 1:
-            hnd1(table_);
-            break;
-        case 2:
-            hnd2(table_);
-            break;
-        case 3:
-            hnd3(table_);
-            break;
-        case 4:
-            hnd4(table_);
-            break;
-        default:
-            break;
-        }
-    });
+    table_action(
+        TableAction::Hnd,
+        [&] {
+            switch (number) {
+            case 1:
+                hnd1(table_);
+                break;
+            case 2:
+                hnd2(table_);
+                break;
+            case 3:
+                hnd3(table_);
+                break;
+            case 4:
+                hnd4(table_);
+                break;
+            default:
+                break;
+            }
+        },
+        Rank::A, number);
 }
 
 void Shell::dealer_bj() {
-    table_action([&] { velmora::dealer_bj(table_); });
+    table_action(
+        TableAction::Natural, [&] { velmora::dealer_bj(table_); }, Rank::A, 0);
 }
 
 void Shell::player_bj() {
-    table_action([&] { velmora::player_bj(table_); });
+    table_action(
+        TableAction::Natural, [&] { velmora::player_bj(table_); }, Rank::A, 1);
 }
 
 void Shell::fix(Rank r) {
-    table_action([&] { velmora::fix(table_, r); });
+    table_action(TableAction::Other, [&] { velmora::fix(table_, r); });
 }
 
 void Shell::take(Hand h, int slot) {
-    table_action([&] { velmora::take(table_, h, slot); });
+    table_action(TableAction::Take, [&] { velmora::take(table_, h, slot); });
 }
 
 } // namespace velmora

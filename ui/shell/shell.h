@@ -6,8 +6,11 @@
 #include <string>
 
 #include "core/state.h"
+#include "journal/history.h"
+#include "journal/journal.h"
 #include "rules/rules.h"
 #include "ui/shell/history.h"
+#include "ui/shell/round_log.h"
 
 namespace velmora {
 
@@ -77,6 +80,14 @@ public:
     bool redo();
     const History& history() const { return history_; }
 
+    // The journal the session's rounds are written to as they close; without one nothing is
+    // written. Its faults are told once, through the host's message box, and never stop play.
+    void attach_journal(journal::Journal& j);
+    const RoundLog& rounds() const { return rounds_; }
+    RoundLog& rounds() { return rounds_; }
+    // What the history window shows: the session's closed rounds and the one in play.
+    journal::History round_history() const;
+
     BJ& table() { return table_; }
     const BJ& table() const { return table_; }
     Config& rules() { return rules_; }
@@ -99,7 +110,11 @@ private:
     void unload();
     void confirm_minbet();
     // One guarded action on the table, kept as a step of the history when it changed anything.
-    template <class Action> void table_action(Action&& action);
+    template <class Action>
+    void table_action(TableAction kind, Action&& action, Rank rank = Rank::A, int number = 0);
+    void sync_journal();
+    void write_round(const journal::Round& round, int shoe_no, int decks, std::int64_t* id);
+    void tell_journal_problem();
 
     SettingsStore& store_;
     Host& host_;
@@ -109,6 +124,11 @@ private:
     Windows windows_;
     Placement placement_;
     History history_;
+    RoundLog rounds_;
+    journal::Journal* journal_ = nullptr;
+    std::shared_ptr<ClosedRound> in_journal_; // the closed rounds the journal holds
+    int journal_shoe_ = 0;                    // the table's shoe the journal's last shoe is
+    bool journal_started_ = false;
     std::string last_minbet_ = kDefaultMinbet; // the base unit last confirmed
     bool started_ = false;
 };

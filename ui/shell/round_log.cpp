@@ -1,0 +1,194 @@
+#include "ui/shell/round_log.h"
+
+#include <array>
+
+namespace velmora {
+namespace {
+
+bool holds_cards(const BJ& t) {
+    return num(t.plcrdtot) > 0 || num(t.dlcrdtot) > 0;
+}
+
+std::size_t heap_of(const std::string& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+
+} // namespace
+
+void RoundLog::start_round(const BJ& before) {
+    in_play_ = journal::Round{};
+    in_play_.shoe = before.shoe_no;
+    in_play_.running_count = before.run_cnt;
+    in_play_.true_count = num(before.tcnt);
+    in_play_.bet = before.bet;
+    const auto bet = parse_number(before.bet);
+    const auto unit = parse_number(before.rules().minbet);
+    in_play_.bet_units = bet && unit && *unit > 0 ? *bet / *unit : 1;
+    in_play_.advantage = num(before.advant);
+    in_play_.exact_value = exact_value_;
+    player_hand_ = hands_used_ = 1;
+    doubled_ = {};
+}
+
+void RoundLog::add_card(char rank, int hand, const BJ& after) {
+    in_play_.cards.push_back({rank, hand, after.run_cnt, num(after.tcnt)});
+}
+
+void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Rank rank,
+                       int number) {
+    const bool fresh = in_play_.cards.empty();
+    auto count_of = [](const journal::Round& r, int hand) {
+        int n = 0;
+        for (const auto& c : r.cards)
+            n += c.hand == hand ? 1 : 0;
+        return n;
+    };
+    switch (action) {
+    case TableAction::Card: {
+        if (after.Label15 == before.Label15) break; // refused: the card never left the shoe
+        if (fresh) start_round(before);
+        const bool player = before.Option1 == Hand::Player;
+        const int hand = player ? player_hand_ : journal::kDealer;
+        if (player) {
+            // "Double" followed by exactly one card is a double; a second card makes it a hit.
+            auto& doubled = doubled_[static_cast<std::size_t>(hand - 1)];
+            doubled = before.resp == "Double" && !doubled && count_of(in_play_, hand) >= 2;
+        }
+        add_card(row(rank).key, hand, after);
+        break;
+    }
+    case TableAction::Natural: {
+        const bool player = number == 1;
+        const std::string& was = player ? before.plcrdtot : before.dlcrdtot;
+        const std::string& now = player ? after.plcrdtot : after.dlcrdtot;
+        if (was == now) break; // refused
+        if (fresh) start_round(before);
+        const int hand = player ? player_hand_ : journal::kDealer;
+        if (after.Text1 != before.Text1) add_card(row(Rank::A).key, hand, after);
+        if (after.Text5 != before.Text5) add_card(row(Rank::T).key, hand, after);
+        break;
+    }
+    case TableAction::Take: {
+        const bool player = after.Option1 == Hand::Player;
+        const std::string& was = player ? before.plcrdtot : before.dlcrdtot;
+        const std::string& now = player ? after.plcrdtot : after.dlcrdtot;
+        if (was == now) break;
+        const int hand = player ? player_hand_ : journal::kDealer;
+        for (auto it = in_play_.cards.rbegin(); it != in_play_.cards.rend(); ++it)
+            if (it->hand == hand) {
+                in_play_.cards.erase(std::next(it).base());
+                break;
+            }
+        if (player) doubled_[static_cast<std::size_t>(hand - 1)] = false;
+        break;
+    }
+    case TableAction::Split:
+        if (after.plcrdtot == before.plcrdtot) break;
+        // The pair's second card starts the next split hand.
+        if (hands_used_ == journal::kMaxPlayerHands) break;
+        for (auto it = in_play_.cards.rbegin(); it != in_play_.cards.rend(); ++it)
+            if (it->hand == player_hand_) {
+                it->hand = ++hands_used_;
+                break;
+            }
+        break;
+    case TableAction::Hnd:
+        if (number < hands_used_ && number >= player_hand_) player_hand_ = number + 1;
+        break;
+    case TableAction::NewHand:
+        if (after.Label21 != before.Label21 && !fresh) close_round(before, true);
+        break;
+    case TableAction::Shuffle:
+        // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
+        // dealer's and a player's card it leaves the cards where they are.
+        if (after.shoe_no != before.shoe_no && !fresh && holds_cards(before) && !holds_cards(after))
+            close_round(before, false);
+        break;
+    case TableAction::Other:
+        break;
+    }
+    if (in_play_.cards.empty()) {
+        in_play_ = journal::Round{};
+        in_play_.shoe = after.shoe_no;
+        return;
+    }
+    note_advice(after);
+    rebuild_hands(after);
+}
+
+void RoundLog::note_advice(const BJ& after) {
+    // The player decides while the dealer shows the up card alone.
+    if (after.resp.empty() || num(after.dlcrdtot) > 1) return;
+    const auto& advice = in_play_.advice;
+    if (!advice.empty() && advice.back().text == after.resp && advice.back().hand == player_hand_)
+        return;
+    in_play_.advice.push_back({player_hand_, static_cast<int>(in_play_.cards.size()), after.resp});
+}
+
+void RoundLog::rebuild_hands(const BJ& table) {
+    // The hands completed with their H buttons carry their own results; the hand in the slots
+    // has the table's outcome.
+    const std::array<const std::string*, 3> split_results{&table.split_res1, &table.split_res2,
+                                                          &table.split_res3};
+    in_play_.hands.assign(static_cast<std::size_t>(hands_used_), journal::PlayerHand{});
+    in_play_.dealer.clear();
+    for (const auto& c : in_play_.cards) {
+        if (c.hand == journal::kDealer)
+            in_play_.dealer += c.rank;
+        else if (c.hand >= 1 && c.hand <= hands_used_)
+            in_play_.hands[static_cast<std::size_t>(c.hand - 1)].cards += c.rank;
+    }
+    for (int k = 1; k <= hands_used_; ++k) {
+        auto& hand = in_play_.hands[static_cast<std::size_t>(k - 1)];
+        hand.doubled = doubled_[static_cast<std::size_t>(k - 1)];
+        if (k < player_hand_ && k <= 3)
+            hand.outcome = *split_results[static_cast<std::size_t>(k - 1)];
+        else if (k == player_hand_)
+            hand.outcome = table.Label22;
+    }
+}
+
+void RoundLog::close_round(const BJ& before, bool complete) {
+    rebuild_hands(before);
+    in_play_.complete = complete;
+    auto node = std::make_shared<ClosedRound>();
+    node->round = std::move(in_play_);
+    node->shoe_no = before.shoe_no;
+    node->decks = before.shoe_decks;
+    node->count = closed_ ? closed_->count + 1 : 1;
+    node->before = closed_;
+    closed_ = std::move(node);
+    in_play_ = journal::Round{};
+    player_hand_ = hands_used_ = 1;
+    doubled_ = {};
+}
+
+std::optional<journal::Round> RoundLog::cut_short(const BJ& table) const {
+    if (in_play_.cards.empty()) return std::nullopt;
+    RoundLog copy = *this;
+    copy.rebuild_hands(table);
+    copy.in_play_.complete = false;
+    return copy.in_play_;
+}
+
+std::vector<journal::Round> RoundLog::closed_rounds() const {
+    std::vector<journal::Round> out(closed_ ? closed_->count : 0);
+    std::size_t i = out.size();
+    for (const ClosedRound* n = closed_.get(); n != nullptr; n = n->before.get())
+        out[--i] = n->round;
+    return out;
+}
+
+std::size_t RoundLog::bytes() const {
+    std::size_t total = in_play_.cards.capacity() * sizeof(journal::Card) +
+                        in_play_.advice.capacity() * sizeof(journal::Advice) +
+                        in_play_.hands.capacity() * sizeof(journal::PlayerHand) +
+                        heap_of(in_play_.dealer) + heap_of(in_play_.bet);
+    for (const auto& a : in_play_.advice)
+        total += heap_of(a.text);
+    for (const auto& h : in_play_.hands)
+        total += heap_of(h.cards) + heap_of(h.outcome);
+    return total;
+}
+
+} // namespace velmora
