@@ -13,21 +13,21 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <stdexcept>
 
+#include "analysis/dealer.h"
 #include "analysis/flat_index.h"
 
 namespace velmora::analysis {
 namespace {
 
-constexpr std::array<int, kCards> kValue{1, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-constexpr int kA = static_cast<int>(Card::A);
-constexpr int kT = static_cast<int>(Card::T);
-
-// A dealer's final total: 0 .. 21 as it stands (below 17 only when the shoe ran out), 22 bust.
-constexpr int kBustIndex = 22;
-using DealerDist = std::array<double, 23>;
+using detail::Counts;
+using detail::DealerDist;
+using detail::DealerGraph;
+using detail::kBustIndex;
+using detail::kValue;
+using detail::peek_rank;
+constexpr int kA = detail::kAce;
 
 // Ties between plays closer than this go to the earlier play.
 constexpr double kTie = 1e-12;
@@ -49,68 +49,15 @@ Hand plus(Hand h, int r) {
     return h;
 }
 
-// One multiset of cards the dealer has drawn (hole card included) while still below 17.
-struct DealerNode {
-    std::array<std::uint8_t, kCards> drawn{};
-    int count = 0; // cards drawn
-    int total = 0; // the total it stands on when the shoe runs out here
-    // Per rank: the node it leads to (>= 0), or -1 - the final total index.
-    std::array<std::int16_t, kCards> next{};
-};
-
-std::vector<DealerNode> dealer_graph(int up) {
-    std::vector<DealerNode> nodes(1);
-    std::map<std::array<std::uint8_t, kCards>, int> seen;
-    seen[nodes[0].drawn] = 0;
-    nodes[0].total = best_total(plus(Hand{}, up));
-    // Breadth first, so every node comes after the nodes that lead to it.
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        for (int r = 0; r < static_cast<int>(kCards); ++r) {
-            auto drawn = nodes[i].drawn;
-            ++drawn[static_cast<std::size_t>(r)];
-            Hand h = plus(Hand{}, up);
-            for (int s = 0; s < static_cast<int>(kCards); ++s)
-                for (int c = 0; c < drawn[static_cast<std::size_t>(s)]; ++c)
-                    h = plus(h, s);
-            const int total = best_total(h);
-            std::int16_t next;
-            if (h.hard > 21) {
-                next = -1 - kBustIndex;
-            } else if (total >= 17) {
-                next = static_cast<std::int16_t>(-1 - total);
-            } else {
-                auto [it, fresh] = seen.try_emplace(drawn, static_cast<int>(nodes.size()));
-                if (fresh) {
-                    DealerNode n;
-                    n.drawn = drawn;
-                    n.count = nodes[i].count + 1;
-                    n.total = total;
-                    nodes.push_back(n);
-                }
-                next = static_cast<std::int16_t>(it->second);
-            }
-            nodes[i].next[static_cast<std::size_t>(r)] = next;
-        }
-    }
-    return nodes;
-}
-
-// The rank whose hole card would have made a blackjack, when the dealer has looked.
-int peek_rank(int up) {
-    if (up == kA) return kT;
-    if (up == kT) return kA;
-    return -1;
-}
-
 } // namespace
 
 struct Engine::Impl {
-    Impl() {
-        for (int up = 0; up < static_cast<int>(kCards); ++up) {
-            graphs[static_cast<std::size_t>(up)] = dealer_graph(up);
-            largest = std::max(largest, graphs[static_cast<std::size_t>(up)].size());
-        }
-        reach.resize(largest);
+    // The dealer's graphs, built the first time an up card is asked for.
+    std::array<std::unique_ptr<DealerGraph>, kCards> graphs;
+    const DealerGraph& graph(int up_card) {
+        auto& g = graphs[static_cast<std::size_t>(up_card)];
+        if (!g) g = std::make_unique<DealerGraph>(up_card);
+        return *g;
     }
 
     // Which hand the player's recursion plays, as far as the memo and the rules need to know.
@@ -120,9 +67,15 @@ struct Engine::Impl {
         bool no_draw = false; // a split ace under SA1
     };
 
-    std::array<std::vector<DealerNode>, kCards> graphs;
-    std::size_t largest = 0;
-    std::vector<double> reach; // the dealer pass's chance per node
+    std::vector<double> scratch; // the dealer passes' working rows
+
+    // Compositions met while collecting, worked out together afterwards.
+    struct Pending {
+        int index;
+        Counts counts;
+    };
+    bool collecting = false;
+    std::vector<Pending> pending;
 
     FlatIndex dealer_index;
     std::vector<DealerDist> dealer_dists;
@@ -153,6 +106,8 @@ struct Engine::Impl {
         dealer_dists.clear();
         value_index.clear();
         values.clear();
+        pending.clear();
+        collecting = false;
     }
 
     void take(int r) {
@@ -185,50 +140,52 @@ struct Engine::Impl {
         return true;
     }
 
-    void dealer_pass(DealerDist& out) {
-        out.fill(0);
-        const auto& g = graphs[static_cast<std::size_t>(up)];
-        std::fill(reach.begin(), reach.begin() + static_cast<std::ptrdiff_t>(g.size()), 0.0);
-        reach[0] = 1;
-        for (std::size_t s = 0; s < g.size(); ++s) {
-            const double p = reach[s];
-            if (p == 0) continue;
-            const DealerNode& node = g[s];
-            const int avail = left - node.count;
-            if (avail <= 0) {
-                // The shoe has run out: the dealer stands as it is.
-                out[static_cast<std::size_t>(node.total)] += p;
-                continue;
-            }
-            int skip = -1;
-            double denom = avail;
-            if (s == 0 && peek >= 0 && left - n[static_cast<std::size_t>(peek)] > 0) {
-                skip = peek;
-                denom = left - n[static_cast<std::size_t>(peek)];
-            }
-            const double step = p / denom;
-            for (std::size_t r = 0; r < kCards; ++r) {
-                const int c = n[r] - node.drawn[r];
-                if (c <= 0 || static_cast<int>(r) == skip) continue;
-                const double q = c * step;
-                const int next = node.next[r];
-                if (next >= 0)
-                    reach[static_cast<std::size_t>(next)] += q;
-                else
-                    out[static_cast<std::size_t>(-1 - next)] += q;
-            }
-        }
-    }
-
+    // The dealer's distribution for the current composition. While collecting, a composition
+    // not yet known is only noted (its distribution reads as zeros until settle()), so that the
+    // passes can run in batches: which compositions the player's recursion reaches does not
+    // depend on the values it finds.
     const DealerDist& dealer() {
         const std::uint64_t key = taken | kKeyMark;
         const int at = dealer_index.find(key);
         if (at >= 0) return dealer_dists[static_cast<std::size_t>(at)];
-        DealerDist d;
-        dealer_pass(d);
-        dealer_index.insert(key, static_cast<int>(dealer_dists.size()));
-        dealer_dists.push_back(d);
+        const int index = static_cast<int>(dealer_dists.size());
+        dealer_index.insert(key, index);
+        dealer_dists.emplace_back();
+        Counts c{n, left};
+        if (collecting)
+            pending.push_back({index, c});
+        else
+            graph(up).pass(c, dealer_dists.back(), scratch);
         return dealer_dists.back();
+    }
+
+    void settle() {
+        const DealerGraph& g = graph(up);
+        std::array<Counts, detail::kLanes> lane{};
+        std::array<DealerDist, detail::kLanes> out{};
+        std::array<int, detail::kLanes> index{};
+        std::size_t used = 0;
+        auto flush = [&] {
+            g.pass_batch(lane.data(), used, out.data(), scratch);
+            for (std::size_t l = 0; l < used; ++l)
+                dealer_dists[static_cast<std::size_t>(index[l])] = out[l];
+            used = 0;
+        };
+        for (const Pending& p : pending) {
+            if (!g.batchable(p.counts)) {
+                g.pass(p.counts, dealer_dists[static_cast<std::size_t>(p.index)], scratch);
+                continue;
+            }
+            lane[used] = p.counts;
+            index[used] = p.index;
+            if (++used == detail::kLanes) flush();
+        }
+        if (used > 0) flush();
+        pending.clear();
+        collecting = false;
+        // The values found while collecting were worked out on zeros.
+        value_index.clear();
+        values.clear();
     }
 
     double stand(const Hand& h, bool blackjack = false) {
@@ -584,6 +541,11 @@ Values Engine::spot(const Spot& spot) {
     root.split_ace_hand =
         spot.hands >= 2 && spot.player[0] == Card::A && spot.rules.split_aces_one_card;
 
+    // Once to find the compositions the dealer's passes are needed for, once for the values.
+    m.collecting = true;
+    m.plays(root);
+    m.dealer();
+    m.settle();
     Values out = m.plays(root);
 
     const DealerDist& d = m.dealer();
@@ -621,30 +583,39 @@ double Engine::round(const Shoe& shoe, const Rules& rules) {
         --rest.count[static_cast<std::size_t>(up)];
         m.begin(rest, up, rules);
         const int bj = peek_rank(up);
-        double for_up = 0;
-        for (int a = 0; a < static_cast<int>(kCards); ++a)
-            for (int b = a; b < static_cast<int>(kCards); ++b) {
-                const double na = m.n[static_cast<std::size_t>(a)];
-                const double nb = m.n[static_cast<std::size_t>(b)] - (a == b ? 1 : 0);
-                if (na <= 0 || nb <= 0) continue;
-                const double chance = (a == b ? 1 : 2) * na * nb;
-                m.take(a);
-                m.take(b);
-                const double dealer_bj =
-                    bj < 0 ? 0 : static_cast<double>(m.n[static_cast<std::size_t>(bj)]) / m.left;
-                const bool natural = (a == kA && b == kT) || (a == kT && b == kA);
-                double v = dealer_bj * (natural ? 0 : -1);
-                if (dealer_bj < 1) {
-                    Impl::Root root;
-                    root.first = a;
-                    root.second = b;
-                    root.hand = plus(plus(Hand{}, a), b);
-                    v += (1 - dealer_bj) * Impl::value_of(m.plays(root));
+        auto every_hand = [&] {
+            double for_up = 0;
+            for (int a = 0; a < static_cast<int>(kCards); ++a)
+                for (int b = a; b < static_cast<int>(kCards); ++b) {
+                    const double na = m.n[static_cast<std::size_t>(a)];
+                    const double nb = m.n[static_cast<std::size_t>(b)] - (a == b ? 1 : 0);
+                    if (na <= 0 || nb <= 0) continue;
+                    const double chance = (a == b ? 1 : 2) * na * nb;
+                    m.take(a);
+                    m.take(b);
+                    const double dealer_bj =
+                        bj < 0 ? 0
+                               : static_cast<double>(m.n[static_cast<std::size_t>(bj)]) / m.left;
+                    const bool natural =
+                        (a == kA && b == detail::kTen) || (a == detail::kTen && b == kA);
+                    double v = dealer_bj * (natural ? 0 : -1);
+                    if (dealer_bj < 1) {
+                        Impl::Root root;
+                        root.first = a;
+                        root.second = b;
+                        root.hand = plus(plus(Hand{}, a), b);
+                        v += (1 - dealer_bj) * Impl::value_of(m.plays(root));
+                    }
+                    m.put(b);
+                    m.put(a);
+                    for_up += chance * v;
                 }
-                m.put(b);
-                m.put(a);
-                for_up += chance * v;
-            }
+            return for_up;
+        };
+        m.collecting = true;
+        every_hand();
+        m.settle();
+        const double for_up = every_hand();
         sum += nu * for_up / (static_cast<double>(total - 1) * (total - 2));
     }
     return sum / total;
