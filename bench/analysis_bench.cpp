@@ -1,0 +1,109 @@
+// The exact analysis on a fresh 8-deck shoe: a spot without a split (the slowest starting
+// hand, found by BM_SpotSurvey), a spot with a split under RS4, and the next round's value.
+// One Engine is kept across iterations, as the analysis window keeps one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "analysis/analysis.h"
+
+namespace {
+
+using namespace velmora::analysis;
+
+Shoe fresh(int decks) {
+    Shoe s;
+    for (std::size_t i = 0; i < kCards; ++i)
+        s.count[i] = decks * (static_cast<Card>(i) == Card::T ? 16 : 4);
+    return s;
+}
+
+Spot spot_of(Card a, Card b, Card up) {
+    Spot spot;
+    spot.shoe = fresh(8);
+    --spot.shoe[a];
+    --spot.shoe[b];
+    --spot.shoe[up];
+    spot.player = {a, b};
+    spot.up = up;
+    return spot;
+}
+
+void run_spot(benchmark::State& state, Card a, Card b, Card up) {
+    Engine engine;
+    const Spot spot = spot_of(a, b, up);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.spot(spot));
+}
+
+// Every starting hand that is not a pair against every up card, once each: the label names the
+// slowest, which BM_SpotSlowest then times properly.
+void BM_SpotSurvey(benchmark::State& state) {
+    Engine engine;
+    std::string slowest;
+    for (auto _ : state) {
+        double worst = 0;
+        for (std::size_t a = 0; a < kCards; ++a)
+            for (std::size_t b = a + 1; b < kCards; ++b)
+                for (std::size_t u = 0; u < kCards; ++u) {
+                    const Spot spot =
+                        spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
+                    const auto t0 = std::chrono::steady_clock::now();
+                    benchmark::DoNotOptimize(engine.spot(spot));
+                    const std::chrono::duration<double, std::milli> t =
+                        std::chrono::steady_clock::now() - t0;
+                    if (t.count() > worst) {
+                        worst = t.count();
+                        slowest = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) +
+                                  " v " + key_of(spot.up) + " " + std::to_string(t.count()) + " ms";
+                    }
+                }
+    }
+    state.SetLabel("slowest " + slowest);
+}
+BENCHMARK(BM_SpotSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SpotSlowest(benchmark::State& state) {
+    run_spot(state, Card::A, Card::N2, Card::N2);
+}
+BENCHMARK(BM_SpotSlowest)->Unit(benchmark::kMillisecond);
+
+void BM_SpotHard5(benchmark::State& state) {
+    run_spot(state, Card::N3, Card::N2, Card::N2);
+}
+BENCHMARK(BM_SpotHard5)->Unit(benchmark::kMillisecond);
+
+// Twos against a 2: the pair with the most hands to play out, split up to four hands.
+void BM_SpotSplitRS4(benchmark::State& state) {
+    run_spot(state, Card::N2, Card::N2, Card::N2);
+}
+BENCHMARK(BM_SpotSplitRS4)->Unit(benchmark::kMillisecond);
+
+void BM_SpotSplitAcesSA2(benchmark::State& state) {
+    Engine engine;
+    Spot spot = spot_of(Card::A, Card::A, Card::N2);
+    spot.rules.split_aces_one_card = false;
+    spot.rules.no_resplit_aces = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.spot(spot));
+}
+BENCHMARK(BM_SpotSplitAcesSA2)->Unit(benchmark::kMillisecond);
+
+void BM_Round8Decks(benchmark::State& state) {
+    Engine engine;
+    const Shoe shoe = fresh(8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.round(shoe, Rules{}));
+}
+BENCHMARK(BM_Round8Decks)->Unit(benchmark::kMillisecond);
+
+void BM_EngineConstruction(benchmark::State& state) {
+    for (auto _ : state) {
+        Engine engine;
+        benchmark::DoNotOptimize(engine);
+    }
+}
+BENCHMARK(BM_EngineConstruction)->Unit(benchmark::kMicrosecond);
+
+} // namespace
