@@ -1,22 +1,35 @@
-// velmora-replay SCRIPT: plays a script of user actions through the advisor without a display
-// and prints the state as JSON at each `dump`. SCRIPT '-' reads standard input.
+// velmora-replay [--journal FILE] SCRIPT: plays a script of user actions through the
+// advisor without a display and prints the state as JSON at each `dump`. SCRIPT '-' reads
+// standard input. --journal writes the session to the journal FILE as the program would.
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "tools/velmora-replay/replay.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: velmora-replay SCRIPT   (or '-' for standard input)\n";
+    std::string journal;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        const std::string_view flag = argv[at];
+        if (flag == "--journal" && at + 2 < argc) {
+            journal = argv[++at];
+        } else {
+            break;
+        }
+    }
+    if (at != argc - 1) {
+        std::cerr
+            << "usage: velmora-replay [--journal FILE] SCRIPT   (or '-' for standard input)\n";
         return 1;
     }
-    const std::string_view path = argv[1];
-    if (path == "-") return velmora::replay::run(std::cin, std::cout, std::cerr);
+    const std::string_view path = argv[at];
+    if (path == "-") return velmora::replay::run(std::cin, std::cout, std::cerr, journal);
     std::ifstream in{std::string(path)};
     if (!in) {
         std::cerr << "velmora-replay: cannot read " << path << '\n';
         return 1;
     }
-    return velmora::replay::run(in, std::cout, std::cerr);
+    return velmora::replay::run(in, std::cout, std::cerr, journal);
 }

@@ -493,6 +493,11 @@ std::string Driver::dump() {
            ",\"dialogs\":" + json_text(dialogs) + "}";
 }
 
+void Driver::write_journal(const std::string& path) {
+    journal_.open(path);
+    shell_.attach_journal(journal_);
+}
+
 bool Runner::feed(std::string_view line) {
     if (status_ != 0) return false;
     ++line_no_;
@@ -508,8 +513,9 @@ bool Runner::feed(std::string_view line) {
     return true;
 }
 
-int run(std::istream& in, std::ostream& out, std::ostream& err) {
+int run(std::istream& in, std::ostream& out, std::ostream& err, const std::string& journal) {
     Runner runner(out, err);
+    if (!journal.empty()) runner.driver().write_journal(journal);
     std::string line;
     while (std::getline(in, line))
         if (!runner.feed(line)) break;

@@ -100,6 +100,8 @@ public:
     std::optional<std::string> apply(const Action& a, std::ostream& out);
     // The state as one JSON object; clears the dialog log.
     std::string dump();
+    // The session is written to the journal at `path` as the program would write it.
+    void write_journal(const std::string& path);
 
     Shell& shell() { return shell_; }
     MemoryStore& store() { return store_; }
@@ -111,6 +113,7 @@ private:
     MemoryStore store_;
     ScriptedHost host_;
     Shell shell_;
+    journal::Journal journal_;
 };
 
 // Feeds a script line by line. Lines are counted from 1; a malformed line stops the script.
@@ -131,7 +134,8 @@ private:
     int status_ = 0;
 };
 
-// Runs a whole script; returns the exit status.
-int run(std::istream& in, std::ostream& out, std::ostream& err);
+// Runs a whole script; returns the exit status. With a `journal` path, the session is written
+// there.
+int run(std::istream& in, std::ostream& out, std::ostream& err, const std::string& journal = {});
 
 } // namespace velmora::replay

@@ -117,8 +117,8 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
 }
 
 void RoundLog::note_advice(const BJ& after) {
-    // The player decides while the dealer shows the up card alone.
-    if (after.resp.empty() || num(after.dlcrdtot) > 1) return;
+    // The player decides on a hand of two cards or more while the dealer shows the up card alone.
+    if (after.resp.empty() || num(after.dlcrdtot) != 1 || num(after.plcrdtot) < 2) return;
     const auto& advice = in_play_.advice;
     if (!advice.empty() && advice.back().text == after.resp && advice.back().hand == player_hand_)
         return;
