@@ -8,6 +8,7 @@
 
 #include "ui/artwork.h"
 #include "ui/cached_style.h"
+#include "ui/history_window.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -38,12 +39,13 @@ void show_centred(QWidget& window, bool wanted, const QWidget* main) {
 
 } // namespace
 
-Desktop::Desktop(SettingsStore& store, HelpOpener help)
-    : help_(std::move(help)), host_(*this), shell_(store, host_),
+Desktop::Desktop(SettingsStore& store, HelpOpener help, std::string journal)
+    : help_(std::move(help)), host_(*this), shell_(store, host_), journal_path_(std::move(journal)),
       rules_(std::make_unique<RulesWindow>(*this, nullptr)) {}
 
 // The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
+    history_.reset();
     stats_.reset();
     rules_.reset();
 }
@@ -77,6 +79,50 @@ void Desktop::start() {
     render();
 }
 
+void Desktop::accept() {
+    if (!journal_opened_ && !journal_path_.empty()) {
+        journal_opened_ = true;
+        // A fault is told by the shell, once, when the first Accept begins the session.
+        journal_.open(journal_path_);
+        shell_.attach_journal(journal_);
+    }
+    shell_.accept();
+}
+
+HistoryWindow& Desktop::history_window() {
+    if (history_ == nullptr) {
+        build_main();
+        history_ = std::make_unique<HistoryWindow>(main_.get());
+        history_->on_close = [this] { act([this] { history_->hide(); }); };
+        history_->on_help = [this] { open_help(); };
+    }
+    return *history_;
+}
+
+bool Desktop::history_shown() const {
+    return history_ != nullptr && history_->isVisible();
+}
+
+void Desktop::toggle_history() {
+    HistoryWindow& w = history_window();
+    if (w.isVisible()) {
+        w.hide();
+        return;
+    }
+    w.render(shell_.round_history());
+    // Below the main window where the screen has room, else over its lower part.
+    const QRect main = main_->frameGeometry();
+    const QRect area = main_->screen() != nullptr
+                           ? main_->screen()->availableGeometry()
+                           : QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint at(main.left(), main.bottom() + 1);
+    at.setY(qMin(at.y(), area.bottom() - w.frameGeometry().height()));
+    at.setX(qMin(qMax(at.x(), area.left()), area.right() - w.frameGeometry().width()));
+    w.move(qMax(at.x(), area.left()), qMax(at.y(), area.top()));
+    w.show();
+    w.raise();
+}
+
 void Desktop::render() {
     const Windows& w = shell_.windows();
     if (w.main_created) build_main();
@@ -85,8 +131,10 @@ void Desktop::render() {
         main_->render(shell_.table());
         stats_->render(shell_.stats());
     }
+    if (history_shown()) history_->render(shell_.round_history());
     if (w.ended) {
         rules_->hide();
+        if (history_ != nullptr) history_->hide();
         if (main_ != nullptr) {
             stats_->hide();
             main_->hide();

@@ -4,25 +4,38 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+
+#include "journal/journal.h"
 #include "ui/help.h"
 #include "ui/host.h"
 #include "ui/shell/shell.h"
 
 namespace velmora::ui {
 
+class HistoryWindow;
 class MainWindow;
 class RulesWindow;
 class StatsWindow;
 
 class Desktop {
 public:
-    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener());
+    // `journal`: the journal file the session's rounds are written to; empty for none.
+    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener(),
+                     std::string journal = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
     // Start-up after the splash: the rules are loaded and the rules window shows, Accept only.
     void start();
+    // The rules window's Accept. The journal is opened at the first, not at start-up, so that
+    // the program starts as fast with a long journal as with none.
+    void accept();
+    // F3 and the History button: the history window opens beside the main window, or closes.
+    void toggle_history();
+    bool history_shown() const;
+    HistoryWindow& history_window();
 
     // Runs one handler, then renders.
     template <class Handler> void act(Handler&& handler) {
@@ -56,6 +69,10 @@ private:
     HelpOpener help_;
     QtHost host_;
     Shell shell_;
+    std::string journal_path_;
+    journal::Journal journal_;
+    bool journal_opened_ = false;
+    std::unique_ptr<HistoryWindow> history_;
     std::unique_ptr<RulesWindow> rules_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;

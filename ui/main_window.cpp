@@ -485,7 +485,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         desktop_.open_help();
         break;
     case KeyAction::Analysis:
+        break;
     case KeyAction::History:
+        desktop_.toggle_history();
         break;
     case KeyAction::Undo:
         desktop_.act([s] { s->undo(); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "ui/desktop.h"
+#include "ui/journal_file.h"
 #include "ui/rules_window.h"
 #include "ui/settings_store.h"
 #include "ui/splash.h"
@@ -41,7 +42,7 @@ int run_program(int& argc, char** argv, bool end_when_shown) {
     // painted once, and gives way to the rules window.
     Splash splash;
     QtSettingsStore store;
-    Desktop desktop(store);
+    Desktop desktop(store, system_help_opener(), journal_file());
     desktop.on_ended = [] { QCoreApplication::quit(); };
     EndWhenPainted end_when_painted;
     if (end_when_shown) desktop.rules_window().installEventFilter(&end_when_painted);

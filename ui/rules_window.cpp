@@ -258,7 +258,7 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
         b->setDefault(false);
     }
     connect(accept, &QPushButton::clicked, this, [d] {
-        d->act([d] { d->shell().accept(); });
+        d->act([d] { d->accept(); });
         d->bring_main_to_front();
     });
     connect(cancel_, &QPushButton::clicked, this, [d] {

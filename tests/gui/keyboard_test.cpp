@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <map>
 #include <memory>
 
 #include "gui_support.h"
+#include "ui/history_window.h"
 #include "ui/keys.h"
 
 namespace velmora::gui_test {
@@ -118,6 +120,30 @@ TEST_F(GuiTest, AWholeHandTypedOnTheKeyboard) {
     EXPECT_EQ(shown("pc1"), "9");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     expect_window_matches_model();
+}
+
+} // namespace
+} // namespace velmora::gui_test
+
+namespace velmora::gui_test {
+namespace {
+
+// F3 opens the history beside the table and it follows every action; F3 again closes it.
+TEST_F(GuiTest, F3ShowsTheRoundsAsTheyArePlayed) {
+    start_and_accept();
+    QTest::keyClicks(&main(), "t9t7n");
+    QTest::keyClick(&main(), Qt::Key_F3);
+    ASSERT_TRUE(d().history_shown());
+    auto* rounds = d().history_window().findChild<QTableView*>("rounds");
+    ASSERT_NE(rounds, nullptr);
+    EXPECT_EQ(rounds->model()->rowCount(), 1);
+    QTest::keyClicks(&main(), "5");
+    EXPECT_EQ(rounds->model()->rowCount(), 2); // the round in play
+    QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rounds->model()->rowCount(), 1); // New Hand undone: the round is in play again
+    QTest::keyClick(&main(), Qt::Key_F3);
+    EXPECT_FALSE(d().history_shown());
 }
 
 } // namespace
