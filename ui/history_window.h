@@ -29,7 +29,9 @@ public:
     explicit HistoryWindow(QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
-    // Every control from the history: call after each action while the window is shown.
+    // Every control from the history. It takes milliseconds for a long session (the tape, the
+    // table and three charts), so the owner renders it while it is shown and once on showing,
+    // not for every action while it is hidden.
     void render(const journal::History& history);
 
     // Where Export writes: asks with a file dialog unless set (the tests answer at once).
