@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -419,18 +422,17 @@ void HistoryWindow::render(const journal::History& h) {
 void HistoryWindow::render_tape(const journal::History& h) {
     const QString dealer = html_colour(kDealerColour), player = html_colour(kPlayerColour);
     const int first = static_cast<int>(h.session.size() - h.shoe_rounds.size()) + 1;
-    QString html;
+    QStringList lines;
     for (std::size_t i = 0; i < h.shoe_rounds.size(); ++i) {
         const journal::Round& r = h.shoe_rounds[i];
         const bool split = r.hands.size() > 1;
-        html += QStringLiteral("<p style=\"margin:0\"><b>%1</b>&nbsp;&nbsp;")
-                    .arg(first + static_cast<int>(i));
+        QString line = QStringLiteral("<b>%1</b>&nbsp;&nbsp;").arg(first + static_cast<int>(i));
         for (const journal::Card& c : r.cards) {
             const bool is_dealer = c.hand == journal::kDealer;
             const QString who = is_dealer ? QStringLiteral("D")
                                 : split   ? QStringLiteral("P%1").arg(c.hand)
                                           : QStringLiteral("P");
-            html += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
+            line += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
                         .arg(is_dealer ? dealer : player, who, QChar::fromLatin1(c.rank));
         }
         const bool playing = h.in_play && i + 1 == h.shoe_rounds.size();
@@ -440,12 +442,33 @@ void HistoryWindow::render_tape(const journal::History& h) {
                 outcome.isEmpty() ? QStringLiteral("<i>in play</i>") : outcome + " <i>in play</i>";
         else if (!r.complete)
             outcome += QStringLiteral(" <i>cut short</i>");
-        html += QStringLiteral("&nbsp;<b>%1</b></p>").arg(outcome);
+        line += QStringLiteral("&nbsp;<b>%1</b>").arg(outcome);
+        lines.append(line);
     }
-    if (html.isEmpty()) html = QStringLiteral("<p><i>No cards entered in this shoe yet.</i></p>");
-    if (html == tape_html_) return;
-    tape_html_ = html;
-    tape_->setHtml(html);
+    if (lines.isEmpty()) lines.append(QStringLiteral("<i>No cards entered in this shoe yet.</i>"));
+
+    // An action changes the last round or two: the lines before them stay as they are laid out,
+    // which keeps a full shoe's tape from being parsed and laid out again at every click.
+    qsizetype keep = 0;
+    while (keep < lines.size() && keep < tape_lines_.size() && lines[keep] == tape_lines_[keep])
+        ++keep;
+    if (keep == lines.size() && keep == tape_lines_.size()) return;
+    QTextDocument* doc = tape_->document();
+    QTextCursor cursor(doc);
+    if (keep == 0) {
+        doc->clear();
+    } else if (keep < tape_lines_.size()) {
+        cursor.setPosition(doc->findBlockByNumber(static_cast<int>(keep)).position() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.movePosition(QTextCursor::End);
+    for (qsizetype i = keep; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        cursor.setCharFormat(QTextCharFormat());
+        cursor.insertHtml(lines[i]);
+    }
+    tape_lines_ = lines;
     tape_->moveCursor(QTextCursor::End);
     tape_->ensureCursorVisible();
 }
