@@ -56,6 +56,15 @@ int main(int argc, char** argv) {
     window.grab();
     const double again_ms = clock.nsecsElapsed() / 1e6;
 
+    // A card entered into the round in play: what most clicks do.
+    in_play.cards.push_back({'T', 1, 0, 0});
+    in_play.hands = {{"T", "", false}};
+    clock.restart();
+    window.render(velmora::journal::make_history(j.session_rounds(), in_play));
+    const double card_render_ms = clock.nsecsElapsed() / 1e6;
+    QApplication::processEvents();
+    const double card_ms = clock.nsecsElapsed() / 1e6;
+
     std::printf("journal of 100000 rounds, this session %d rounds\n", session_rounds);
     std::printf("open the journal:                 %8.2f ms\n", open_ms);
     std::printf("read this session:                %8.2f ms\n", read_ms);
@@ -64,5 +73,7 @@ int main(int argc, char** argv) {
     std::printf("history window read+built+painted:%8.2f ms\n", open_window_ms);
     std::printf("one more round, read+rendered:    %8.2f ms\n", again_render_ms);
     std::printf("one more round, read+rendered+painted:%6.2f ms\n", again_ms);
+    std::printf("one more card, read+rendered:     %8.2f ms\n", card_render_ms);
+    std::printf("one more card, and the event loop:%8.2f ms\n", card_ms);
     return 0;
 }

@@ -89,11 +89,30 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void set(std::vector<journal::Round> rounds, bool in_play) {
-        beginResetModel();
-        rounds_ = std::move(rounds);
+    // Only the rows that changed are replaced (an action changes the last one or two), so the
+    // view does not lay out a long session again at every click. True when rows came or went.
+    bool set(std::vector<journal::Round> rounds, bool in_play) {
+        const std::size_t settled = rounds_.size() - (in_play_ ? 1 : 0);
+        std::size_t keep = 0;
+        while (keep < settled && keep < rounds.size() && rounds[keep] == rounds_[keep])
+            ++keep;
+        if (keep == rounds.size() && keep == rounds_.size() && in_play == in_play_) return false;
+        const bool resized = rounds.size() != rounds_.size();
+        if (keep < rounds_.size()) {
+            beginRemoveRows(QModelIndex(), static_cast<int>(keep),
+                            static_cast<int>(rounds_.size()) - 1);
+            rounds_.resize(keep);
+            endRemoveRows();
+        }
         in_play_ = in_play;
-        endResetModel();
+        if (keep < rounds.size()) {
+            beginInsertRows(QModelIndex(), static_cast<int>(keep),
+                            static_cast<int>(rounds.size()) - 1);
+            rounds_.insert(rounds_.end(), std::make_move_iterator(rounds.begin() + keep),
+                           std::make_move_iterator(rounds.end()));
+            endInsertRows();
+        }
+        return resized;
     }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -220,6 +239,11 @@ QLineSeries* line(const char* name, Rgb c) {
     pen.setWidthF(1.5);
     s->setPen(pen);
     return s;
+}
+
+// A chart is drawn again only when its points changed.
+void replace_if_changed(QLineSeries* series, const QList<QPointF>& points) {
+    if (series->points() != points) series->replace(points);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts a span into about `parts`.
@@ -414,8 +438,7 @@ void HistoryWindow::render(const journal::History& h) {
         QStringLiteral("This session: %1, %2 units")
             .arg(plural(rounds, "round", "rounds"), signed_units(h.results.back())));
     render_tape(h);
-    model_->set(h.session, h.in_play);
-    if (rounds > 0) rounds_->scrollToBottom();
+    if (model_->set(h.session, h.in_play) && rounds > 0) rounds_->scrollToBottom();
     render_charts(h);
 }
 
@@ -484,8 +507,8 @@ void HistoryWindow::render_charts(const journal::History& h) {
         rc_limit = std::max(rc_limit, std::abs(static_cast<double>(p.running_count)));
         tc_limit = std::max(tc_limit, std::abs(p.true_count));
     }
-    running_->replace(running);
-    true_->replace(trues);
+    replace_if_changed(running_, running);
+    replace_if_changed(true_, trues);
     // Both counts about one zero line, two steps each way.
     const int last_card = h.counts.back().card;
     const double decks = std::max(1.0, std::ceil((last_card + 1) / 52.0));
@@ -503,7 +526,7 @@ void HistoryWindow::render_charts(const journal::History& h) {
         low = std::min(low, h.results[i]);
         high = std::max(high, h.results[i]);
     }
-    result_->replace(results);
+    replace_if_changed(result_, results);
     const double rounds = std::max(10.0, static_cast<double>(h.results.size() - 1));
     set_ticks(rounds_axis_, 0, rounds, nice_step(rounds, 5));
     const double unit_step = nice_step(high - low, 4);
@@ -512,7 +535,8 @@ void HistoryWindow::render_charts(const journal::History& h) {
 
     int most = 0;
     for (std::size_t i = 0; i < journal::kOutcomeCount; ++i) {
-        outcomes_->replace(static_cast<qsizetype>(i), h.outcomes[i]);
+        if (outcomes_->at(static_cast<qsizetype>(i)) != h.outcomes[i])
+            outcomes_->replace(static_cast<qsizetype>(i), h.outcomes[i]);
         most = std::max(most, h.outcomes[i]);
     }
     // Room above the tallest bar for its label.
