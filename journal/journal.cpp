@@ -87,8 +87,10 @@ bool looks_cut_off_or_foreign(const std::string& path) {
     if (page_size == 1) page_size = 65536;
     const std::uint32_t pages = be32(28);
     const bool pages_valid = pages != 0 && be32(24) == be32(92);
-    // With a write-ahead log beside it the file may legitimately lag behind its log.
-    if (!pages_valid || fs::exists(path + "-wal", ec)) return false;
+    // With a log beside it (write-ahead, or the rollback journal of a first-version file cut
+    // off in a transaction) the file may rightly differ until SQLite has applied the log.
+    if (!pages_valid || fs::exists(path + "-wal", ec) || fs::exists(path + "-journal", ec))
+        return false;
     return size < std::uint64_t{pages} * page_size;
 }
 

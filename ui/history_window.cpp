@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -86,11 +89,30 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void set(std::vector<journal::Round> rounds, bool in_play) {
-        beginResetModel();
-        rounds_ = std::move(rounds);
+    // Only the rows that changed are replaced (an action changes the last one or two), so the
+    // view does not lay out a long session again at every click. True when rows came or went.
+    bool set(std::vector<journal::Round> rounds, bool in_play) {
+        const std::size_t settled = rounds_.size() - (in_play_ ? 1 : 0);
+        std::size_t keep = 0;
+        while (keep < settled && keep < rounds.size() && rounds[keep] == rounds_[keep])
+            ++keep;
+        if (keep == rounds.size() && keep == rounds_.size() && in_play == in_play_) return false;
+        const bool resized = rounds.size() != rounds_.size();
+        if (keep < rounds_.size()) {
+            beginRemoveRows(QModelIndex(), static_cast<int>(keep),
+                            static_cast<int>(rounds_.size()) - 1);
+            rounds_.resize(keep);
+            endRemoveRows();
+        }
         in_play_ = in_play;
-        endResetModel();
+        if (keep < rounds.size()) {
+            beginInsertRows(QModelIndex(), static_cast<int>(keep),
+                            static_cast<int>(rounds.size()) - 1);
+            rounds_.insert(rounds_.end(), std::make_move_iterator(rounds.begin() + keep),
+                           std::make_move_iterator(rounds.end()));
+            endInsertRows();
+        }
+        return resized;
     }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -217,6 +239,11 @@ QLineSeries* line(const char* name, Rgb c) {
     pen.setWidthF(1.5);
     s->setPen(pen);
     return s;
+}
+
+// A chart is drawn again only when its points changed.
+void replace_if_changed(QLineSeries* series, const QList<QPointF>& points) {
+    if (series->points() != points) series->replace(points);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts a span into about `parts`.
@@ -411,26 +438,24 @@ void HistoryWindow::render(const journal::History& h) {
         QStringLiteral("This session: %1, %2 units")
             .arg(plural(rounds, "round", "rounds"), signed_units(h.results.back())));
     render_tape(h);
-    model_->set(h.session, h.in_play);
-    if (rounds > 0) rounds_->scrollToBottom();
+    if (model_->set(h.session, h.in_play) && rounds > 0) rounds_->scrollToBottom();
     render_charts(h);
 }
 
 void HistoryWindow::render_tape(const journal::History& h) {
     const QString dealer = html_colour(kDealerColour), player = html_colour(kPlayerColour);
     const int first = static_cast<int>(h.session.size() - h.shoe_rounds.size()) + 1;
-    QString html;
+    QStringList lines;
     for (std::size_t i = 0; i < h.shoe_rounds.size(); ++i) {
         const journal::Round& r = h.shoe_rounds[i];
         const bool split = r.hands.size() > 1;
-        html += QStringLiteral("<p style=\"margin:0\"><b>%1</b>&nbsp;&nbsp;")
-                    .arg(first + static_cast<int>(i));
+        QString line = QStringLiteral("<b>%1</b>&nbsp;&nbsp;").arg(first + static_cast<int>(i));
         for (const journal::Card& c : r.cards) {
             const bool is_dealer = c.hand == journal::kDealer;
             const QString who = is_dealer ? QStringLiteral("D")
                                 : split   ? QStringLiteral("P%1").arg(c.hand)
                                           : QStringLiteral("P");
-            html += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
+            line += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
                         .arg(is_dealer ? dealer : player, who, QChar::fromLatin1(c.rank));
         }
         const bool playing = h.in_play && i + 1 == h.shoe_rounds.size();
@@ -440,12 +465,33 @@ void HistoryWindow::render_tape(const journal::History& h) {
                 outcome.isEmpty() ? QStringLiteral("<i>in play</i>") : outcome + " <i>in play</i>";
         else if (!r.complete)
             outcome += QStringLiteral(" <i>cut short</i>");
-        html += QStringLiteral("&nbsp;<b>%1</b></p>").arg(outcome);
+        line += QStringLiteral("&nbsp;<b>%1</b>").arg(outcome);
+        lines.append(line);
     }
-    if (html.isEmpty()) html = QStringLiteral("<p><i>No cards entered in this shoe yet.</i></p>");
-    if (html == tape_html_) return;
-    tape_html_ = html;
-    tape_->setHtml(html);
+    if (lines.isEmpty()) lines.append(QStringLiteral("<i>No cards entered in this shoe yet.</i>"));
+
+    // An action changes the last round or two: the lines before them stay as they are laid out,
+    // which keeps a full shoe's tape from being parsed and laid out again at every click.
+    qsizetype keep = 0;
+    while (keep < lines.size() && keep < tape_lines_.size() && lines[keep] == tape_lines_[keep])
+        ++keep;
+    if (keep == lines.size() && keep == tape_lines_.size()) return;
+    QTextDocument* doc = tape_->document();
+    QTextCursor cursor(doc);
+    if (keep == 0) {
+        doc->clear();
+    } else if (keep < tape_lines_.size()) {
+        cursor.setPosition(doc->findBlockByNumber(static_cast<int>(keep)).position() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.movePosition(QTextCursor::End);
+    for (qsizetype i = keep; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        cursor.setCharFormat(QTextCharFormat());
+        cursor.insertHtml(lines[i]);
+    }
+    tape_lines_ = lines;
     tape_->moveCursor(QTextCursor::End);
     tape_->ensureCursorVisible();
 }
@@ -461,8 +507,8 @@ void HistoryWindow::render_charts(const journal::History& h) {
         rc_limit = std::max(rc_limit, std::abs(static_cast<double>(p.running_count)));
         tc_limit = std::max(tc_limit, std::abs(p.true_count));
     }
-    running_->replace(running);
-    true_->replace(trues);
+    replace_if_changed(running_, running);
+    replace_if_changed(true_, trues);
     // Both counts about one zero line, two steps each way.
     const int last_card = h.counts.back().card;
     const double decks = std::max(1.0, std::ceil((last_card + 1) / 52.0));
@@ -480,7 +526,7 @@ void HistoryWindow::render_charts(const journal::History& h) {
         low = std::min(low, h.results[i]);
         high = std::max(high, h.results[i]);
     }
-    result_->replace(results);
+    replace_if_changed(result_, results);
     const double rounds = std::max(10.0, static_cast<double>(h.results.size() - 1));
     set_ticks(rounds_axis_, 0, rounds, nice_step(rounds, 5));
     const double unit_step = nice_step(high - low, 4);
@@ -489,7 +535,8 @@ void HistoryWindow::render_charts(const journal::History& h) {
 
     int most = 0;
     for (std::size_t i = 0; i < journal::kOutcomeCount; ++i) {
-        outcomes_->replace(static_cast<qsizetype>(i), h.outcomes[i]);
+        if (outcomes_->at(static_cast<qsizetype>(i)) != h.outcomes[i])
+            outcomes_->replace(static_cast<qsizetype>(i), h.outcomes[i]);
         most = std::max(most, h.outcomes[i]);
     }
     // Room above the tallest bar for its label.

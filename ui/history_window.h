@@ -3,6 +3,7 @@
 // (the count through the shoe card by card, the session's result in units round by round, the
 // hands by outcome). Modeless; it shows what it is given and keeps nothing else.
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     explicit HistoryWindow(QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
-    // Every control from the history: call after each action while the window is shown.
+    // Every control from the history. It takes milliseconds for a long session (the tape, the
+    // table and three charts), so the owner renders it while it is shown and once on showing,
+    // not for every action while it is hidden.
     void render(const journal::History& history);
 
     // Where Export writes: asks with a file dialog unless set (the tests answer at once).
@@ -65,7 +68,7 @@ private:
     QValueAxis* units_axis_ = nullptr;
     QBarSet* outcomes_ = nullptr;
     QValueAxis* hands_axis_ = nullptr;
-    QString tape_html_;
+    QStringList tape_lines_; // what the tape shows, a line per round
     // What Export writes: the written rounds the window shows, without the round in play.
     std::vector<journal::Round> written_;
 };

@@ -142,6 +142,13 @@ TEST(HistoryWindow, ShowsTheShoeTheSessionAndTheCharts) {
     EXPECT_EQ(plain(w.findChild<QTextEdit*>("tape")->toPlainText()),
               "3  P 5  D 6  P 6  P T  D T  D 9   Win");
     EXPECT_EQ(running->count(), 7);
+
+    // A round taken back and written again differently shows as it is now, not as it was.
+    later.session[1].hands[0].outcome = "Push";
+    w.render(later);
+    EXPECT_EQ(cell(rounds, 1, "Outcome"), "Push");
+    EXPECT_EQ(cell(rounds, 1, "Units"), "0");
+    EXPECT_EQ(cell(rounds, 2, "Units"), "+4");
 }
 
 TEST(HistoryWindow, ExportWritesTheWrittenRoundsOrSaysWhyNot) {
