@@ -7,16 +7,18 @@
 #include "tools/velmora-replay/replay.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: velmora-replay SCRIPT   (or '-' for standard input)\n";
+    // --analysis: every dump also holds the exact values of the table's spot.
+    const bool analysis = argc == 3 && std::string_view(argv[1]) == "--analysis";
+    if (argc != 2 && !analysis) {
+        std::cerr << "usage: velmora-replay [--analysis] SCRIPT   (or '-' for standard input)\n";
         return 1;
     }
-    const std::string_view path = argv[1];
-    if (path == "-") return velmora::replay::run(std::cin, std::cout, std::cerr);
+    const std::string_view path = argv[argc - 1];
+    if (path == "-") return velmora::replay::run(std::cin, std::cout, std::cerr, analysis);
     std::ifstream in{std::string(path)};
     if (!in) {
         std::cerr << "velmora-replay: cannot read " << path << '\n';
         return 1;
     }
-    return velmora::replay::run(in, std::cout, std::cerr);
+    return velmora::replay::run(in, std::cout, std::cerr, analysis);
 }

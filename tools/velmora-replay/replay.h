@@ -4,11 +4,13 @@
 // the whole state can be dumped as one line of JSON. The program and the fuzzer share it.
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "core/state.h"
 #include "rules/rules.h"
 #include "ui/shell/shell.h"
@@ -98,6 +100,8 @@ public:
     std::optional<std::string> apply(const Action& a, std::ostream& out);
     // The state as one JSON object; clears the dialog log.
     std::string dump();
+    // From now on every dump also holds `analysis`: the values of the table's current spot.
+    void enable_analysis();
 
     Shell& shell() { return shell_; }
     MemoryStore& store() { return store_; }
@@ -109,6 +113,7 @@ private:
     MemoryStore store_;
     ScriptedHost host_;
     Shell shell_;
+    std::unique_ptr<analysis::Engine> analysis_;
 };
 
 // Feeds a script line by line. Lines are counted from 1; a malformed line stops the script.
@@ -129,7 +134,7 @@ private:
     int status_ = 0;
 };
 
-// Runs a whole script; returns the exit status.
-int run(std::istream& in, std::ostream& out, std::ostream& err);
+// Runs a whole script; returns the exit status. With `analysis`, every dump holds the analysis.
+int run(std::istream& in, std::ostream& out, std::ostream& err, bool analysis = false);
 
 } // namespace velmora::replay
