@@ -469,10 +469,10 @@ std::optional<std::string> shoe_problem(const Shoe& shoe) {
     for (std::size_t i = 0; i < kCards; ++i) {
         const Card c = static_cast<Card>(i);
         const std::string rank(1, key_of(c));
-        if (shoe.count[i] < 0) return "the shoe cannot hold fewer than no " + rank;
+        if (shoe.count[i] < 0) return "the count of " + rank + " is below 0";
         if (shoe.count[i] > max_count(c))
-            return "the shoe cannot hold more than " + std::to_string(max_count(c)) + " " + rank +
-                   " (32 decks)";
+            return "the count of " + rank + " is more than 32 decks' worth (" +
+                   std::to_string(max_count(c)) + ")";
     }
     return std::nullopt;
 }

@@ -1,11 +1,14 @@
 // The fuzz target: the input's bytes become a session of clicks, played through the same shell
-// and engine code the windows call, with every invariant checked after every action. A broken
-// one aborts, so that libFuzzer keeps the input.
+// and engine code the windows call, with every invariant checked after every action. The same
+// bytes then go to velmora-ev's line handling and the analysis engine (support/ev_fuzz.h). A
+// broken check aborts, so that libFuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/analysis.h"
 #include "support/action_decoder.h"
+#include "support/ev_fuzz.h"
 #include "support/invariants.h"
 
 namespace {
@@ -34,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_taken += played.taken;
     if (played.broken) {
         std::fputs(report(actions, *played.broken).c_str(), stderr);
+        std::abort();
+    }
+    // One engine for the whole run, as the analysis window keeps one.
+    static velmora::analysis::Engine engine;
+    const auto broken = check_ev({data, size}, engine);
+    if (!broken.empty()) {
+        for (const auto& b : broken)
+            std::fprintf(stderr, "velmora-fuzz: %s\n", b.c_str());
         std::abort();
     }
     return 0;

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "support/action_decoder.h"
+#include "support/ev_fuzz.h"
 #include "support/invariants.h"
 
 namespace {
@@ -99,6 +101,14 @@ int replay(const std::vector<std::string>& args) {
             std::cerr << f.string() << ": broken after action " << played.broken->index + 1 << ":\n"
                       << report(*actions, *played.broken);
             ++failed;
+        }
+        // The fuzzer's second use of the same bytes: velmora-ev and the analysis.
+        if (const auto bytes = read_bytes(f)) {
+            static velmora::analysis::Engine engine;
+            for (const auto& b : check_ev(*bytes, engine)) {
+                std::cerr << f.string() << ": velmora-ev: " << b << "\n";
+                ++failed;
+            }
         }
     }
     std::cout << files << " inputs, " << actions_played << " actions, " << failed << " broken\n";

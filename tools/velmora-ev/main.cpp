@@ -1,5 +1,6 @@
 // velmora-ev [FILE | -]: the exact values of a spot, or of the next round, for each JSON line
 // read; one JSON line answered for each, in order.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -51,8 +52,10 @@ int main(int argc, char** argv) {
         velmora::ev::answer_all(std::cin, std::cout, engine);
         return 0;
     }
-    std::ifstream in{std::string(arg)};
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(std::string(arg), ec)) in.open(std::string(arg));
+    if (!in.is_open()) {
         std::cerr << "velmora-ev: cannot read " << arg << '\n';
         return 1;
     }

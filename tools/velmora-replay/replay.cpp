@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/velmora-ev/ev_lines.h"
+#include "ui/shell/analysis_spot.h"
+
 namespace velmora::replay {
 namespace {
 
@@ -95,6 +98,15 @@ std::string json_text(const ordered_json& j) {
     // Store keys and values come from the script as they stand; a byte that is not UTF-8 must
     // not stop the dump.
     return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+// The values of the table's spot, null while there is none, or the reason the engine gives
+// for a spot it cannot work on (an emptied shoe, say).
+std::string analysis_text(const BJ& bj, analysis::Engine& engine) {
+    const auto spot = analysis_spot(bj);
+    if (!spot) return "null";
+    if (auto why = analysis::spot_problem(*spot)) return ev::error_json(*why);
+    return ev::values_json(engine.spot(*spot));
 }
 
 } // namespace
@@ -486,11 +498,18 @@ std::string Driver::dump() {
     }
     host_.log.clear();
 
+    std::string analysis;
+    if (analysis_) analysis = ",\"analysis\":" + analysis_text(bj, *analysis_);
+
     return "{\"fields\":" + json_text(fields) + ",\"Option1\":\"" + hand_name(bj.Option1) +
            "\",\"visible\":" + json_text(visible) + ",\"vars\":" + vars_text +
            ",\"stats\":" + json_text(stats) + ",\"rules\":" + json_text(rules) +
            ",\"store\":" + json_text(store) + ",\"windows\":" + json_text(windows) +
-           ",\"dialogs\":" + json_text(dialogs) + "}";
+           ",\"dialogs\":" + json_text(dialogs) + analysis + "}";
+}
+
+void Driver::enable_analysis() {
+    if (!analysis_) analysis_ = std::make_unique<analysis::Engine>();
 }
 
 void Driver::write_journal(const std::string& path) {
@@ -513,8 +532,10 @@ bool Runner::feed(std::string_view line) {
     return true;
 }
 
-int run(std::istream& in, std::ostream& out, std::ostream& err, const std::string& journal) {
+int run(std::istream& in, std::ostream& out, std::ostream& err, bool analysis,
+        const std::string& journal) {
     Runner runner(out, err);
+    if (analysis) runner.driver().enable_analysis();
     if (!journal.empty()) runner.driver().write_journal(journal);
     std::string line;
     while (std::getline(in, line))

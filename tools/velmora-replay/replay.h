@@ -4,11 +4,13 @@
 // the whole state can be dumped as one line of JSON. The program and the fuzzer share it.
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "core/state.h"
 #include "rules/rules.h"
 #include "ui/shell/shell.h"
@@ -100,6 +102,8 @@ public:
     std::optional<std::string> apply(const Action& a, std::ostream& out);
     // The state as one JSON object; clears the dialog log.
     std::string dump();
+    // From now on every dump also holds `analysis`: the values of the table's current spot.
+    void enable_analysis();
     // The session is written to the journal at `path` as the program would write it.
     void write_journal(const std::string& path);
 
@@ -113,6 +117,7 @@ private:
     MemoryStore store_;
     ScriptedHost host_;
     Shell shell_;
+    std::unique_ptr<analysis::Engine> analysis_;
     journal::Journal journal_;
 };
 
@@ -134,8 +139,9 @@ private:
     int status_ = 0;
 };
 
-// Runs a whole script; returns the exit status. With a `journal` path, the session is written
-// there.
-int run(std::istream& in, std::ostream& out, std::ostream& err, const std::string& journal = {});
+// Runs a whole script; returns the exit status. With `analysis`, every dump holds the analysis;
+// with a `journal` path, the session is written there.
+int run(std::istream& in, std::ostream& out, std::ostream& err, bool analysis = false,
+        const std::string& journal = {});
 
 } // namespace velmora::replay
