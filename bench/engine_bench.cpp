@@ -2,20 +2,17 @@
 // pass, a shoe set-up, and a typical hand from the first card to New Hand.
 #include <benchmark/benchmark.h>
 
+#include "bench/quiet_host.h"
+
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
+#include "table/table.h"
 
 namespace {
 
 using namespace velmora;
 
-class QuietHost : public Host {
-public:
-    void message(const std::string&) override {}
-    bool question(const std::string&) override { return true; }
-    std::optional<Rank> burn_card() override { return std::nullopt; }
-};
+using bench::QuietHost;
 
 struct Fixture {
     Config rules;
@@ -68,8 +65,7 @@ void BM_TypicalHand(benchmark::State& state) {
     for (auto _ : state) {
         // A fresh shoe and session every ten hands, before a rank runs out (each hand takes two
         // of the 24 sixes) and while the hand counters stay small.
-        if (++hands % 10 == 0)
-            reset_all(f.bj);
+        if (++hands % 10 == 0) reset_all(f.bj);
         card(f.bj, Rank::T);
         card(f.bj, Rank::N6);
         card(f.bj, Rank::T);

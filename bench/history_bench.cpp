@@ -1,6 +1,8 @@
 // Undo and redo on the engine, and what a full history of steps holds.
 #include <benchmark/benchmark.h>
 
+#include "bench/quiet_host.h"
+
 #include "rules/rules.h"
 #include "ui/shell/shell.h"
 
@@ -8,12 +10,7 @@ namespace {
 
 using namespace velmora;
 
-class QuietHost : public Host {
-public:
-    void message(const std::string&) override {}
-    bool question(const std::string&) override { return true; }
-    std::optional<Rank> burn_card() override { return std::nullopt; }
-};
+using bench::QuietHost;
 
 // A shell after a start and an Accept, with a full history of whole hands played.
 struct Session {

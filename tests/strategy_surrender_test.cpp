@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"
+#include "table/table.h"
 
 namespace velmora {
 namespace {
@@ -156,18 +156,24 @@ TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
 namespace velmora {
 namespace {
 
-// The selector moves to the dealer after a surrender, so the dealer's cards come next; they must
-// not turn the surrendered hand into a win or a loss.
-TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
-    Table t;
+// With late surrender offered: a ten and `second` against a dealer's ten, which the table
+// surrenders.
+void surrender_ten(Table& t, Rank second) {
     t.rules.set_switch(Key::Surr, true);
     icount(t.bj);
     card(t.bj, Rank::T);
-    card(t.bj, Rank::N6);
+    card(t.bj, second);
     card(t.bj, Rank::T);
     ASSERT_EQ(t.bj.resp, "Surrender");
     ASSERT_EQ(t.bj.Label22, "Srnd");
     ASSERT_EQ(t.bj.Option1, Hand::Dealer);
+}
+
+// The selector moves to the dealer after a surrender, so the dealer's cards come next; they must
+// not turn the surrendered hand into a win or a loss.
+TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
+    Table t;
+    surrender_ten(t, Rank::N6);
     card(t.bj, Rank::N7); // dealer 17 beats 16
     EXPECT_EQ(t.bj.Label22, "Srnd");
     new_hand(t.bj);
@@ -180,12 +186,7 @@ TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
 // is settled and closed as any other, and so is one whose second card was taken back.
 TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     Table t;
-    t.rules.set_switch(Key::Surr, true);
-    icount(t.bj);
-    card(t.bj, Rank::T);
-    card(t.bj, Rank::N5);
-    card(t.bj, Rank::T);
-    ASSERT_EQ(t.bj.Label22, "Srnd");
+    surrender_ten(t, Rank::N5);
     deal(t.bj, Hand::Player, {Rank::N6});
     EXPECT_EQ(t.bj.Label22, "");
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::N6}); // 21 against 21
@@ -195,12 +196,7 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     EXPECT_EQ(t.stats.Label12, "0");
 
     Table back;
-    back.rules.set_switch(Key::Surr, true);
-    icount(back.bj);
-    card(back.bj, Rank::T);
-    card(back.bj, Rank::N6);
-    card(back.bj, Rank::T);
-    ASSERT_EQ(back.bj.Label22, "Srnd");
+    surrender_ten(back, Rank::N6);
     take(back.bj, Hand::Player, 1);
     EXPECT_EQ(back.bj.Label22, "");
     new_hand(back.bj); // refused by the guard as any hand without a dealer's second card
