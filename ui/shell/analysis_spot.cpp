@@ -1,0 +1,81 @@
+#include "ui/shell/analysis_spot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+// A hand slot's text as a card: "11" is an ace, "10" a ten-valued card, "2" .. "9" themselves;
+// "0" (or anything else) is no card.
+std::optional<analysis::Card> slot_card(const std::string& slot) {
+    const auto v = parse_number(slot);
+    if (!v) return std::nullopt;
+    if (*v == 11) return analysis::Card::A;
+    if (*v == 10) return analysis::Card::T;
+    if (*v >= 2 && *v <= 9 && *v == std::floor(*v))
+        return analysis::card_of(static_cast<char>('0' + static_cast<int>(*v)));
+    return std::nullopt;
+}
+
+} // namespace
+
+analysis::Rules analysis_rules(const Config& rules) {
+    analysis::Rules r;
+    if (rules[Key::DD1])
+        r.doubling = analysis::Doubling::AnyHand;
+    else if (rules[Key::DD3])
+        r.doubling = analysis::Doubling::NineToEleven;
+    else if (rules[Key::DD4])
+        r.doubling = analysis::Doubling::TenOrEleven;
+    else
+        r.doubling = analysis::Doubling::AnyTwo;
+    r.split_aces_one_card = !rules[Key::SA2];
+    r.max_hands = rules[Key::RS0] ? 2 : rules[Key::RS3] ? 3 : 4;
+    r.double_after_split = !rules[Key::NDAS];
+    r.no_resplit_aces = rules[Key::Nors];
+    r.surrender = rules[Key::Surr];
+    return r;
+}
+
+std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
+    // The rank table and the analysis both list the ranks ace, ten, nine down to two.
+    analysis::Shoe shoe;
+    for (std::size_t i = 0; i < kRankCount; ++i) {
+        const auto v = parse_number(bj.*kRanks[i].field);
+        if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) return std::nullopt;
+        shoe.count[i] = static_cast<int>(*v);
+    }
+    return shoe;
+}
+
+// The table counts a split in split_cnt as soon as its pair table advises one, and shows the
+// Split button for it; clicking Split hides the button and keeps the count, NoSplit (or a card
+// taken instead) takes the count back and hides the button. So while the button shows, one of
+// the counted splits is only advised. The H1 .. H4 buttons cannot tell more: the advice shows
+// H1 and H2 before any split is taken, and H1 can be clicked without splitting.
+int splits_taken(const BJ& bj) {
+    const int advised = bj.visible.Command4 ? 1 : 0;
+    return std::clamp(bj.split_cnt - advised, 0, 3);
+}
+
+std::optional<analysis::Spot> analysis_spot(const BJ& bj) {
+    const auto up = slot_card(bj.dc1);
+    if (!up || slot_card(bj.Text21)) return std::nullopt;
+    analysis::Spot spot;
+    for (auto slot : kPlayerSlots) {
+        const auto c = slot_card(bj.*slot);
+        if (!c) break;
+        spot.player.push_back(*c);
+    }
+    if (spot.player.size() < 2) return std::nullopt;
+    const auto shoe = analysis_shoe(bj);
+    if (!shoe) return std::nullopt;
+    spot.shoe = *shoe;
+    spot.up = *up;
+    spot.hands = splits_taken(bj) + 1;
+    spot.rules = analysis_rules(bj.rules());
+    return spot;
+}
+
+} // namespace velmora

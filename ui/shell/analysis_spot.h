@@ -1,0 +1,29 @@
+#pragma once
+// The analysis input read from the table: the shoe as its remaining-count fields show it, the
+// player's cards in their slots, the up card and the rules record. The analysis window and the
+// replay driver both build their spot here, so they ask the engine the same question.
+#include <optional>
+
+#include "analysis/analysis.h"
+#include "core/state.h"
+#include "rules/rules.h"
+
+namespace velmora {
+
+// The rules record as the analysis reads it.
+analysis::Rules analysis_rules(const Config& rules);
+
+// The shoe from the remaining-count fields (Text1, Text5 .. Text13); nullopt when a field does
+// not hold a whole number.
+std::optional<analysis::Shoe> analysis_shoe(const BJ& bj);
+
+// The splits the player has taken in this round (0 to 3): the table's split count less a split
+// it advises that the player has not taken yet.
+int splits_taken(const BJ& bj);
+
+// The table's current spot, or nullopt while there is none: no up card, fewer than two player
+// cards, or a second dealer card. The spot may still be one the engine refuses (an empty shoe,
+// say); ask analysis::spot_problem.
+std::optional<analysis::Spot> analysis_spot(const BJ& bj);
+
+} // namespace velmora
