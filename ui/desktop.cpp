@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "ui/analysis_window.h"
 #include "ui/artwork.h"
 #include "ui/cached_style.h"
 #include "ui/look.h"
@@ -44,6 +45,7 @@ Desktop::Desktop(SettingsStore& store, HelpOpener help)
 
 // The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
+    analysis_.reset();
     stats_.reset();
     rules_.reset();
 }
@@ -84,9 +86,11 @@ void Desktop::render() {
     if (main_ != nullptr) {
         main_->render(shell_.table());
         stats_->render(shell_.stats());
+        if (analysis_ != nullptr) analysis_->render(shell_.table());
     }
     if (w.ended) {
         rules_->hide();
+        if (analysis_ != nullptr) analysis_->end();
         if (main_ != nullptr) {
             stats_->hide();
             main_->hide();
@@ -107,6 +111,22 @@ void Desktop::render() {
     if (main_ == nullptr) return;
     if (w.main_visible != main_->isVisible()) main_->setVisible(w.main_visible);
     show_centred(*stats_, w.stats, main_.get());
+}
+
+void Desktop::toggle_analysis() {
+    if (main_ == nullptr) return;
+    act([this] {
+        if (analysis_ == nullptr) analysis_ = std::make_unique<AnalysisDesk>(*this, *main_);
+        analysis_->set_open(!analysis_->open());
+    });
+}
+
+bool Desktop::analysis_open() const {
+    return analysis_ != nullptr && analysis_->open();
+}
+
+AnalysisWindow* Desktop::analysis_window() {
+    return analysis_ != nullptr ? &analysis_->window() : nullptr;
 }
 
 void Desktop::report_placement() {
