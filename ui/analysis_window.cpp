@@ -222,8 +222,9 @@ void AnalysisWindow::render(const AnalysisView& view) {
     set_text(advice_, view.advice);
     set_text(advice_note_, view.advice_note);
     set_text(insurance_, view.insurance);
-    for (QWidget* w : {advice_, advice_note_, insurance_})
+    for (QWidget* w : {advice_, advice_note_})
         w->setVisible(view.spot);
+    insurance_->setVisible(view.spot && !view.insurance.empty());
     dealer_heading_->setVisible(view.spot);
 
     double tallest = 0;
