@@ -8,8 +8,9 @@
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
 // scheduled, which paints only the controls whose text changed, as the screen would. The click
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
-// apart. A rank's key pressed on the window is timed the same way. The clicks are timed one by
-// one and the medians printed.
+// apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
+// random whole hands are played and every card click is timed to both windows rendered. The
+// clicks are timed one by one and the medians printed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,14 +18,17 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rules/rules.h"
+#include "ui/analysis_window.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -125,6 +129,90 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
     return ms;
 }
 
+// The analysis window open beside the main window, over random whole hands from a seeded deal:
+// the player's two cards, the dealer's up card, the player's hits to 13 or more, the dealer's
+// cards to 17 or more, New Hand; a new shoe every five rounds so that no rank runs out. Every
+// card click is timed, with both windows rendered: the spot's values come inside the click, the
+// next round's value on the worker.
+std::vector<double> analysis_clicks(int clicks, Render render) {
+    velmora::MemoryStore store;
+    velmora::ui::Desktop desktop(store, [](const QString&) {});
+    desktop.start();
+    QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
+    velmora::ui::MainWindow& window = desktop.main_window();
+    QTest::mouseClick(&button_in(window, "analysis"), Qt::LeftButton);
+    velmora::ui::AnalysisWindow* analysis = desktop.analysis_window();
+    if (analysis == nullptr || !analysis->isVisible()) {
+        std::fprintf(stderr, "the analysis window did not open\n");
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
+
+    struct Rank {
+        const char* button;
+        int value; // an ace counts 1 here
+    };
+    static constexpr std::array<Rank, 13> kDeck{{{"ace", 1},
+                                                 {"two", 2},
+                                                 {"three", 3},
+                                                 {"four", 4},
+                                                 {"five", 5},
+                                                 {"six", 6},
+                                                 {"seven", 7},
+                                                 {"eight", 8},
+                                                 {"nine", 9},
+                                                 {"ten", 10},
+                                                 {"ten", 10},
+                                                 {"ten", 10},
+                                                 {"ten", 10}}};
+    std::mt19937 deal(20261221);
+    auto click = [&](const char* name) {
+        QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
+    };
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(clicks));
+    auto timed = [&](const char* rank) {
+        const auto start = Clock::now();
+        QTest::mouseClick(&button_in(window, rank), Qt::LeftButton);
+        if (render == Render::Repaint) {
+            window.repaint();
+            analysis->repaint();
+        } else if (render == Render::Update) {
+            QCoreApplication::processEvents();
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    // A hand's best total: an ace counts 11 where that does not pass 21.
+    auto best = [](int hard, bool ace) { return ace && hard + 10 <= 21 ? hard + 10 : hard; };
+    struct Hand {
+        int hard = 0;
+        bool ace = false;
+    };
+    auto draw = [&](const char* side, Hand& hand) {
+        const Rank& r = kDeck[deal() % kDeck.size()];
+        click(side);
+        QCoreApplication::processEvents();
+        timed(r.button);
+        hand.hard += r.value;
+        hand.ace = hand.ace || r.value == 1;
+    };
+    for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
+        if (round % 5 == 0) click("Command1");
+        Hand player, dealer;
+        draw("Option1_1", player);
+        draw("Option1_1", player);
+        draw("Option1_0", dealer);
+        while (best(player.hard, player.ace) < 13)
+            draw("Option1_1", player);
+        while (best(dealer.hard, dealer.ace) < 17)
+            draw("Option1_0", dealer);
+        click("Command2");
+        QCoreApplication::processEvents();
+    }
+    ms.resize(static_cast<std::size_t>(clicks));
+    return ms;
+}
+
 // The bare window: a button whose click sets a label's text.
 std::vector<double> bare_clicks(int clicks, Render render) {
     QWidget window;
@@ -173,6 +261,13 @@ int main(int argc, char** argv) {
         report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
         report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
         report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
+    }
+    analysis_clicks(200, Render::Repaint);
+    for (Render render : {Render::Repaint, Render::Update, Render::None}) {
+        const std::string how = render == Render::Repaint  ? "repainted"
+                                : render == Render::Update ? "updated"
+                                                           : "nothing painted";
+        report(("analysis open, random hands, " + how).c_str(), analysis_clicks(clicks, render));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "ui/analysis_window.h"
 #include "ui/artwork.h"
 #include "ui/cached_style.h"
 #include "ui/history_window.h"
@@ -46,6 +47,7 @@ Desktop::Desktop(SettingsStore& store, HelpOpener help, std::string journal)
 // The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
     history_.reset();
+    analysis_.reset();
     stats_.reset();
     rules_.reset();
 }
@@ -130,11 +132,13 @@ void Desktop::render() {
     if (main_ != nullptr) {
         main_->render(shell_.table());
         stats_->render(shell_.stats());
+        if (analysis_ != nullptr) analysis_->render(shell_.table());
     }
     if (history_shown()) history_->render(shell_.round_history());
     if (w.ended) {
         rules_->hide();
         if (history_ != nullptr) history_->hide();
+        if (analysis_ != nullptr) analysis_->end();
         if (main_ != nullptr) {
             stats_->hide();
             main_->hide();
@@ -155,6 +159,22 @@ void Desktop::render() {
     if (main_ == nullptr) return;
     if (w.main_visible != main_->isVisible()) main_->setVisible(w.main_visible);
     show_centred(*stats_, w.stats, main_.get());
+}
+
+void Desktop::toggle_analysis() {
+    if (main_ == nullptr) return;
+    act([this] {
+        if (analysis_ == nullptr) analysis_ = std::make_unique<AnalysisDesk>(*this, *main_);
+        analysis_->set_open(!analysis_->open());
+    });
+}
+
+bool Desktop::analysis_open() const {
+    return analysis_ != nullptr && analysis_->open();
+}
+
+AnalysisWindow* Desktop::analysis_window() {
+    return analysis_ != nullptr ? &analysis_->window() : nullptr;
 }
 
 void Desktop::report_placement() {

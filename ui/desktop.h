@@ -14,6 +14,8 @@
 namespace velmora::ui {
 
 class HistoryWindow;
+class AnalysisDesk;
+class AnalysisWindow;
 class MainWindow;
 class RulesWindow;
 class StatsWindow;
@@ -60,6 +62,12 @@ public:
     RulesWindow& rules_window() { return *rules_; }
     bool main_shown() const;
 
+    // The analysis window: F2 and the main window's Analysis button open and close it. Built
+    // with the first opening; nullptr before.
+    void toggle_analysis();
+    bool analysis_open() const;
+    AnalysisWindow* analysis_window();
+
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<RulesWindow> rules_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;
+    std::unique_ptr<AnalysisDesk> analysis_;
     bool placed_ = false;
     bool end_reported_ = false;
 };

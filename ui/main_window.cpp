@@ -195,6 +195,10 @@ const Control kControls[] = {
      {6930, 4170, 1050, 420}, {.fill = kConfigureGreen}},
     {"Command3", Kind::Button, "Exit", "Click to Exit this program.", {8040, 4170, 840, 420},
      {.fill = kRed}},
+    // Above Stats; the same box right of it, {7935, 3150, 945, 420}, is kept for one more.
+    {"analysis", Kind::Button, "Analysis",
+     "Click this to show or hide the Analysis Window: the exact value of every play.",
+     {6930, 3150, 945, 420}, {.fill = kLightYellow}},
 
 };
 // clang-format on
@@ -382,6 +386,8 @@ void MainWindow::connect_handlers() {
     on_click("hnd4", [s] { s->hnd(4); });
     on_click("Command7", [s] { s->show_stats(); });
     on_click("Command6", [s] { s->configure(); });
+    connect(findChild<QAbstractButton*>("analysis"), &QAbstractButton::clicked, this,
+            [d] { d->toggle_analysis(); });
     on_click("Command3", [d, s] {
         d->report_placement();
         s->exit();
@@ -485,6 +491,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         desktop_.open_help();
         break;
     case KeyAction::Analysis:
+        desktop_.toggle_analysis();
         break;
     case KeyAction::History:
         desktop_.toggle_history();

@@ -1,7 +1,9 @@
 // velmora-snapshots DIR: renders every window to PNG, offscreen, from a scripted session with a
 // store in memory (the user's settings are never read or written).
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <random>
 
 #include "journal/history.h"
+#include "ui/analysis_window.h"
 #include "ui/burn_window.h"
 #include "ui/desktop.h"
 #include "ui/history_window.h"
@@ -160,6 +163,17 @@ MadeUpSession made_up_session() {
     return session;
 }
 
+// The analysis window once the round value it waits for has come, or after ten seconds.
+bool save_analysis(Desktop& d, const QDir& dir, const char* name) {
+    velmora::ui::AnalysisWindow* window = d.analysis_window();
+    if (window == nullptr) return false;
+    const QDeadlineTimer deadline(10000);
+    while (window->findChild<QLabel*>("round_value")->text().contains("computed") &&
+           !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return save(*window, dir, name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,10 +209,14 @@ int main(int argc, char** argv) {
 
     click(d.rules_window(), "accept");
     ok = save(d.main_window(), dir, "main-fresh") && ok;
+    // The analysis window stays open from here on; first with no spot yet.
+    click(d.main_window(), "analysis");
+    ok = save_analysis(d, dir, "analysis-waiting") && ok;
 
     // A pair of eights against a ten: the advice is to split, and the split buttons show.
     cards(d, {"eight", "eight", "ten"});
     ok = save(d.main_window(), dir, "main-split") && ok;
+    ok = save_analysis(d, dir, "analysis-pair") && ok;
     click(d.main_window(), "Command4");
     cards(d, {"ten"});
     click(d.main_window(), "hnd1");
@@ -211,6 +229,7 @@ int main(int argc, char** argv) {
     // The dealer's ace up: the insurance advice shows.
     cards(d, {"ten", "six", "ace"});
     ok = save(d.main_window(), dir, "main-insurance") && ok;
+    ok = save_analysis(d, dir, "analysis-ace-up") && ok;
     cards(d, {"ten"});
     click(d.main_window(), "Command2");
 
@@ -233,6 +252,12 @@ int main(int argc, char** argv) {
     click(d.main_window(), "Command6");
     ok = save(d.rules_window(), dir, "rules-configure") && ok;
     click(d.rules_window(), "cancel");
+
+    // Sixteen against a ten from a new shoe: the table's chart stands at this count, the
+    // exact values for the cards left hit.
+    click(d.main_window(), "Command1");
+    cards(d, {"ten", "six", "ten"});
+    ok = save_analysis(d, dir, "analysis-table-differs") && ok;
 
     velmora::ui::BurnWindow burn(&d.main_window(), {});
     burn.show();

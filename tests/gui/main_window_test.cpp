@@ -108,6 +108,8 @@ const Expected kMainControls[] = {
      "Click this to bring up the Configuration window if you want to check or change the rules "
      "you are playing with."},
     {"Command3", "Exit", "Click to Exit this program."},
+    {"analysis", "Analysis",
+     "Click this to show or hide the Analysis Window: the exact value of every play. (key: F2)"},
 };
 // clang-format on
 

@@ -8,9 +8,10 @@
 #include <random>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "gui_support.h"
 #include "hand/hand.h"
+#include "table/table.h"
+#include "ui/analysis_window.h"
 #include "ui/field.h"
 
 namespace velmora::gui_test {
@@ -85,7 +86,9 @@ protected:
         for (QWidget* window : windows) {
             if (!window->isVisible()) continue;
             for (auto* b : window->findChildren<QAbstractButton*>())
-                if (b->window() == window && b->isVisible() && b->isEnabled())
+                // The analysis window stays open instead, see below.
+                if (b->window() == window && b->isVisible() && b->isEnabled() &&
+                    b->objectName() != "analysis")
                     all.push_back({b, How::Click, weight_of(b->objectName().toStdString())});
             for (auto* f : window->findChildren<ui::Field*>())
                 if (f->isVisible() && f->cursor().shape() == Qt::BitmapCursor)
@@ -201,6 +204,9 @@ protected:
 
         if (stats().isVisible() != (win.stats && !win.ended))
             return "statistics window shown or hidden wrongly";
+        if (d().analysis_window() != nullptr &&
+            d().analysis_window()->isVisible() != (d().analysis_open() && !win.ended))
+            return "analysis window shown or hidden wrongly";
         for (const StatsField& f : kStatsFields) {
             const std::string text = stats().findChild<QLabel*>(f.name)->text().toStdString();
             if (text != bj.stats().*f.member)
@@ -223,7 +229,15 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
     long hands = 0; // hands closed by New Hand over all the programs (Reset All zeroes a count)
     start();
     ASSERT_EQ(mismatch(), "");
+    bool analysing = false;
     for (int i = 0; i < kActions; ++i) {
+        // Each program runs with the analysis window open from the first Accept on, so that it
+        // follows every table the actions leave.
+        if (!analysing && d().shell().windows().main_created) {
+            d().toggle_analysis();
+            ASSERT_TRUE(d().analysis_window()->isVisible());
+            analysing = true;
+        }
         const std::vector<Target> all = targets();
         ASSERT_FALSE(all.empty()) << "nothing to click";
         int total = 0;
@@ -255,6 +269,7 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
             desktop_.reset();
             store_.reset();
             ended = 0;
+            analysing = false;
             ++programs;
             start();
         }
