@@ -337,6 +337,11 @@ AnalysisDesk::~AnalysisDesk() {
 }
 
 void AnalysisDesk::render(const BJ& bj) {
+    // The journal keeps the next round's exact value with the round, where it is known.
+    const RoundBook::Figure figure = book_.figure(bj);
+    desktop_.shell().rounds().set_exact_value(figure.state == RoundBook::State::Known
+                                                  ? std::optional<double>(figure.value)
+                                                  : std::nullopt);
     const bool ended = desktop_.shell().windows().ended;
     const bool shown = open_ && !ended && main_.isVisible();
     if (!shown) {

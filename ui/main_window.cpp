@@ -195,10 +195,14 @@ const Control kControls[] = {
      {6930, 4170, 1050, 420}, {.fill = kConfigureGreen}},
     {"Command3", Kind::Button, "Exit", "Click to Exit this program.", {8040, 4170, 840, 420},
      {.fill = kRed}},
-    // Above Stats; the same box right of it, {7935, 3150, 945, 420}, is kept for one more.
+    // The windows beside the table: above Stats, where the layout leaves room.
     {"analysis", Kind::Button, "Analysis",
      "Click this to show or hide the Analysis Window: the exact value of every play.",
      {6930, 3150, 945, 420}, {.fill = kLightYellow}},
+    {"history", Kind::Button, "History",
+     "Click this to show or hide the History Window: this shoe's cards, the session's rounds "
+     "and their charts.",
+     {7935, 3150, 945, 420}, {.fill = kLightYellow}},
 
 };
 // clang-format on
@@ -388,6 +392,8 @@ void MainWindow::connect_handlers() {
     on_click("Command6", [s] { s->configure(); });
     connect(findChild<QAbstractButton*>("analysis"), &QAbstractButton::clicked, this,
             [d] { d->toggle_analysis(); });
+    connect(findChild<QAbstractButton*>("history"), &QAbstractButton::clicked, this,
+            [d] { d->toggle_history(); });
     on_click("Command3", [d, s] {
         d->report_placement();
         s->exit();

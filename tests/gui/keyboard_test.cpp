@@ -5,10 +5,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 #include <map>
 #include <memory>
 
 #include "gui_support.h"
+#include "ui/analysis_window.h"
 #include "ui/history_window.h"
 #include "ui/keys.h"
 
@@ -144,6 +146,30 @@ TEST_F(GuiTest, F3ShowsTheRoundsAsTheyArePlayed) {
     EXPECT_EQ(rounds->model()->rowCount(), 1); // New Hand undone: the round is in play again
     QTest::keyClick(&main(), Qt::Key_F3);
     EXPECT_FALSE(d().history_shown());
+}
+
+} // namespace
+} // namespace velmora::gui_test
+
+namespace velmora::gui_test {
+namespace {
+
+// With the analysis open, the round that starts on a valued shoe carries that value into the
+// journal's record; a round started before the value came has none.
+TEST_F(GuiTest, ARoundKeepsTheExactValueOfItsShoe) {
+    start_and_accept();
+    QTest::keyClick(&main(), Qt::Key_F2);
+    ASSERT_TRUE(d().analysis_open());
+    QTest::keyClicks(&main(), "t9t7n"); // dealt before the first value is in
+    auto* figure = d().analysis_window()->findChild<QLabel*>("round_value");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->text().contains("computed"); }, 60000));
+    QTest::keyClicks(&main(), "t9t7n");
+    const auto rounds = d().shell().rounds().closed_rounds();
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_FALSE(rounds[0].exact_value.has_value());
+    ASSERT_TRUE(rounds[1].exact_value.has_value());
+    EXPECT_LT(std::abs(*rounds[1].exact_value), 0.05);
 }
 
 } // namespace

@@ -110,6 +110,9 @@ const Expected kMainControls[] = {
     {"Command3", "Exit", "Click to Exit this program."},
     {"analysis", "Analysis",
      "Click this to show or hide the Analysis Window: the exact value of every play. (key: F2)"},
+    {"history", "History",
+     "Click this to show or hide the History Window: this shoe's cards, the session's rounds and "
+     "their charts. (key: F3)"},
 };
 // clang-format on
 
