@@ -86,9 +86,10 @@ protected:
         for (QWidget* window : windows) {
             if (!window->isVisible()) continue;
             for (auto* b : window->findChildren<QAbstractButton*>())
-                // The analysis window stays open instead, see below.
+                // The analysis window stays open instead, see below; the history window has
+                // tests of its own.
                 if (b->window() == window && b->isVisible() && b->isEnabled() &&
-                    b->objectName() != "analysis")
+                    b->objectName() != "analysis" && b->objectName() != "history")
                     all.push_back({b, How::Click, weight_of(b->objectName().toStdString())});
             for (auto* f : window->findChildren<ui::Field*>())
                 if (f->isVisible() && f->cursor().shape() == Qt::BitmapCursor)
