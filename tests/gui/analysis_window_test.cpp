@@ -156,7 +156,11 @@ TEST_F(AnalysisTest, LabelsShowWhatTheEngineReturns) {
 // The round value is computed away from the clicks and shows only while the table holds the
 // shoe it was computed for.
 TEST_F(AnalysisTest, RoundValueShowsOnlyForTheShoeOnTheTable) {
+    // Two hands at most: the same question, answered in half the time of four.
+    store("RS0", "True");
+    store("RS4", "False");
     start_and_accept();
+    ASSERT_EQ(analysis_rules(d().shell().rules()).max_hands, 2);
     click("analysis");
     EXPECT_EQ(label("round_value"), "Next round, exact: being computed...");
     EXPECT_EQ(label("round_estimate"), "Program's estimate (BSE): " + table().advant + "%");
