@@ -21,7 +21,7 @@ std::uint64_t pack(const std::array<std::uint8_t, kCards>& drawn) {
 
 } // namespace
 
-DealerGraph::DealerGraph(int up) : up_(up), peek_(peek_rank(up)) {
+DealerGraph::DealerGraph(int up) : peek_(peek_rank(up)) {
     Node root;
     root.hard = kValue[static_cast<std::size_t>(up)];
     root.ace = up == kAce;

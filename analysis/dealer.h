@@ -84,7 +84,6 @@ private:
         std::uint8_t outcome;
     };
 
-    int up_;
     int peek_;
     int max_drawn_ = 0;
     std::vector<Node> nodes_;
