@@ -37,32 +37,46 @@ void run_spot(benchmark::State& state, Card a, Card b, Card up) {
         benchmark::DoNotOptimize(engine.spot(spot));
 }
 
-// Every starting hand that is not a pair against every up card, once each: the label names the
-// slowest, which BM_SpotSlowest then times properly.
-void BM_SpotSurvey(benchmark::State& state) {
+// Every starting hand against every up card, once each: the label names the slowest, which
+// BM_SpotSlowest and BM_SpotSplitRS4 then time properly. `pairs` picks the pairs (split
+// under RS4) or the hands that are not pairs.
+std::string slowest(bool pairs) {
     Engine engine;
-    std::string slowest;
-    for (auto _ : state) {
-        double worst = 0;
-        for (std::size_t a = 0; a < kCards; ++a)
-            for (std::size_t b = a + 1; b < kCards; ++b)
-                for (std::size_t u = 0; u < kCards; ++u) {
-                    const Spot spot =
-                        spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
-                    const auto t0 = std::chrono::steady_clock::now();
-                    benchmark::DoNotOptimize(engine.spot(spot));
-                    const std::chrono::duration<double, std::milli> t =
-                        std::chrono::steady_clock::now() - t0;
-                    if (t.count() > worst) {
-                        worst = t.count();
-                        slowest = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) +
-                                  " v " + key_of(spot.up) + " " + std::to_string(t.count()) + " ms";
-                    }
+    double worst = 0;
+    std::string name;
+    for (std::size_t a = 0; a < kCards; ++a)
+        for (std::size_t b = pairs ? a : a + 1; b < (pairs ? a + 1 : kCards); ++b)
+            for (std::size_t u = 0; u < kCards; ++u) {
+                const Spot spot =
+                    spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
+                const auto t0 = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(engine.spot(spot));
+                const std::chrono::duration<double, std::milli> t =
+                    std::chrono::steady_clock::now() - t0;
+                if (t.count() > worst) {
+                    worst = t.count();
+                    name = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) + " v " +
+                           key_of(spot.up) + " " + std::to_string(t.count()) + " ms";
                 }
-    }
-    state.SetLabel("slowest " + slowest);
+            }
+    return name;
+}
+
+void BM_SpotSurvey(benchmark::State& state) {
+    std::string name;
+    for (auto _ : state)
+        name = slowest(false);
+    state.SetLabel("slowest " + name);
 }
 BENCHMARK(BM_SpotSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SplitSurvey(benchmark::State& state) {
+    std::string name;
+    for (auto _ : state)
+        name = slowest(true);
+    state.SetLabel("slowest " + name);
+}
+BENCHMARK(BM_SplitSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SpotSlowest(benchmark::State& state) {
     run_spot(state, Card::A, Card::N2, Card::N2);
