@@ -71,6 +71,7 @@ TEST(VelmoraEv, EveryBadLineIsToldWhyInPlainWords) {
         {spot_line(R"(,"hands":0)"), "hands must be a whole number from 1 to 4"},
         {spot_line(R"(,"hands":5)"), "from 1 to 4"},
         {spot_line(R"(,"hands":2.5)"), "from 1 to 4"},
+        {spot_line(R"(,"hands":"2")"), "from 1 to 4"},
         {spot_line(R"(,"rules":{"double":"DD5"})"), "one of DD1, DD2, DD3, DD4"},
         {spot_line(R"(,"rules":{"split_aces":true})"), "one of SA1, SA2"},
         {spot_line(R"(,"rules":{"resplit":"RS2"})"), "one of RS0, RS3, RS4"},
@@ -172,6 +173,7 @@ TEST(VelmoraEv, RulesAndHandsAreReadAsGiven) {
     const std::vector<Case> cases{
         {"", defaults, 1},
         {R"(,"rules":{})", defaults, 1},
+        {R"(,"hands":2.0)", defaults, 2},
         {R"(,"hands":3,"rules":{"double":"DD4","split_aces":"SA2","resplit":"RS0","DAS":false,"Nors":false,"Surr":true})",
          all, 3},
     };
