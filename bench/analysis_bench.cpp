@@ -3,6 +3,7 @@
 // One Engine is kept across iterations, as the analysis window keeps one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -49,14 +50,19 @@ std::string slowest(bool pairs) {
             for (std::size_t u = 0; u < kCards; ++u) {
                 const Spot spot =
                     spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
-                const auto t0 = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(engine.spot(spot));
-                const std::chrono::duration<double, std::milli> t =
-                    std::chrono::steady_clock::now() - t0;
-                if (t.count() > worst) {
-                    worst = t.count();
+                // The best of three, so that a moment's load on the machine does not pick it.
+                double best = 1e9;
+                for (int run = 0; run < 3; ++run) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    benchmark::DoNotOptimize(engine.spot(spot));
+                    const std::chrono::duration<double, std::milli> t =
+                        std::chrono::steady_clock::now() - t0;
+                    best = std::min(best, t.count());
+                }
+                if (best > worst) {
+                    worst = best;
                     name = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) + " v " +
-                           key_of(spot.up) + " " + std::to_string(t.count()) + " ms";
+                           key_of(spot.up) + " " + std::to_string(best) + " ms";
                 }
             }
     return name;
@@ -78,6 +84,8 @@ void BM_SplitSurvey(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Ace-two against a 2, the slowest that BM_SpotSurvey finds: soft 13 has the most cards to
+// draw before it can bust.
 void BM_SpotSlowest(benchmark::State& state) {
     run_spot(state, Card::A, Card::N2, Card::N2);
 }
@@ -88,7 +96,7 @@ void BM_SpotHard5(benchmark::State& state) {
 }
 BENCHMARK(BM_SpotHard5)->Unit(benchmark::kMillisecond);
 
-// Twos against a 2: the pair with the most hands to play out, split up to four hands.
+// Twos against a 2, the slowest that BM_SplitSurvey finds, split up to four hands.
 void BM_SpotSplitRS4(benchmark::State& state) {
     run_spot(state, Card::N2, Card::N2, Card::N2);
 }
