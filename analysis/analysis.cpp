@@ -8,7 +8,7 @@
 //   being played, so a composition reached in two orders is worked out once.
 // - Under an ace or a ten the dealer has looked: the hole card is any card but the one that
 //   makes a blackjack, in proportion to the cards left, and the player's next card follows from
-//   that (next_chance). The dealer's pass draws its hole card the same way.
+//   that (next_chances). The dealer's pass draws its hole card the same way.
 #include "analysis/analysis.h"
 
 #include <algorithm>
