@@ -8,7 +8,7 @@
 //   being played, so a composition reached in two orders is worked out once.
 // - Under an ace or a ten the dealer has looked: the hole card is any card but the one that
 //   makes a blackjack, in proportion to the cards left, and the player's next card follows from
-//   that (next_chance). The dealer's pass draws its hole card the same way.
+//   that (next_chances). The dealer's pass draws its hole card the same way.
 #include "analysis/analysis.h"
 
 #include <algorithm>
@@ -77,6 +77,19 @@ struct Engine::Impl {
     bool collecting = false;
     std::vector<Pending> pending;
 
+    // While collecting, a hard 17 or more is put off until its stand value is known: where no
+    // card it could draw can beat standing, its hit is never worked out, and the compositions
+    // only that hit would reach are never collected.
+    struct Deferred {
+        std::array<int, kCards> n;
+        int left;
+        std::uint64_t taken;
+        Hand hand;
+        Family family;
+    };
+    std::vector<Deferred> deferred, resuming;
+    FlatIndex stands_only; // play_on keys whose hit and double cannot beat standing
+
     FlatIndex dealer_index;
     std::vector<DealerDist> dealer_dists;
     FlatIndex value_index;
@@ -107,6 +120,8 @@ struct Engine::Impl {
         value_index.clear();
         values.clear();
         pending.clear();
+        deferred.clear();
+        stands_only.clear();
         collecting = false;
     }
 
@@ -182,10 +197,64 @@ struct Engine::Impl {
         }
         if (used > 0) flush();
         pending.clear();
+    }
+
+    // Walks the player's recursion once to collect the compositions it stands on, works out
+    // their dealer's passes in batches, and settles the hands put off on the way.
+    template <class Walk> void collect(Walk&& walk) {
+        collecting = true;
+        walk();
+        const auto saved_n = n;
+        const int saved_left = left;
+        const std::uint64_t saved_taken = taken;
+        while (true) {
+            settle();
+            if (deferred.empty()) break;
+            std::swap(deferred, resuming);
+            for (const Deferred& d : resuming) {
+                n = d.n;
+                left = d.left;
+                taken = d.taken;
+                if (only_stand(d.hand, d.family, stand(d.hand))) {
+                    stands_only.insert(taken | (d.family.tag << kTagShift) | kKeyMark, 1);
+                    continue;
+                }
+                hit(d.hand, d.family);
+                if (may_double(d.hand, d.family)) doubled(d.hand);
+            }
+            resuming.clear();
+        }
+        n = saved_n;
+        left = saved_left;
+        taken = saved_taken;
         collecting = false;
         // The values found while collecting were worked out on zeros.
         value_index.clear();
         values.clear();
+    }
+
+    static bool worth_putting_off(const Hand& h) {
+        return h.hard >= 17 && !(h.ace && h.hard <= 11);
+    }
+
+    // True where neither hitting nor doubling can be worth as much as standing: a card that
+    // does not bust wins at most the bet (twice it where the hand could still double later),
+    // so a hit is worth at most that on the cards that do not bust, less the ones that do.
+    bool only_stand(const Hand& h, const Family& f, double stand_value) const {
+        std::array<double, kCards> p;
+        if (!next_chances(p)) return false;
+        double bust = 0;
+        for (int r = 0; r < static_cast<int>(kCards); ++r)
+            if (h.hard + kValue[static_cast<std::size_t>(r)] > 21)
+                bust += p[static_cast<std::size_t>(r)];
+        const bool doubles_later =
+            rules.doubling == Doubling::AnyHand && !(f.from_split && !rules.double_after_split);
+        // Well clear of rounding: a play within this of standing is worked out in full.
+        constexpr double kMargin = 1e-9;
+        const double most_hit = (1 - bust) * (doubles_later ? 2 : 1) - bust;
+        if (most_hit >= stand_value - kMargin) return false;
+        const double most_double = 2 * ((1 - bust) - bust);
+        return !may_double(h, f) || most_double < stand_value - kMargin;
     }
 
     double stand(const Hand& h, bool blackjack = false) {
@@ -227,7 +296,9 @@ struct Engine::Impl {
         const int at = value_index.find(key);
         if (at >= 0) return values[static_cast<std::size_t>(at)];
         double v = stand(h);
-        if (!f.no_draw) {
+        if (collecting && !f.no_draw && worth_putting_off(h)) {
+            deferred.push_back({n, left, taken, h, f});
+        } else if (!f.no_draw && !(worth_putting_off(h) && stands_only.find(key) >= 0)) {
             v = std::max(v, hit(h, f));
             if (may_double(h, f)) v = std::max(v, doubled(h));
         }
@@ -542,10 +613,10 @@ Values Engine::spot(const Spot& spot) {
         spot.hands >= 2 && spot.player[0] == Card::A && spot.rules.split_aces_one_card;
 
     // Once to find the compositions the dealer's passes are needed for, once for the values.
-    m.collecting = true;
-    m.plays(root);
-    m.dealer();
-    m.settle();
+    m.collect([&] {
+        m.plays(root);
+        m.dealer();
+    });
     Values out = m.plays(root);
 
     const DealerDist& d = m.dealer();
@@ -612,9 +683,7 @@ double Engine::round(const Shoe& shoe, const Rules& rules) {
                 }
             return for_up;
         };
-        m.collecting = true;
-        every_hand();
-        m.settle();
+        m.collect(every_hand);
         const double for_up = every_hand();
         sum += nu * for_up / (static_cast<double>(total - 1) * (total - 2));
     }

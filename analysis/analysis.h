@@ -71,7 +71,8 @@ struct DealerTotals {
     double t17 = 0, t18 = 0, t19 = 0, t20 = 0, t21 = 0, bust = 0, less = 0;
 };
 
-// Per unit of the hand's original bet; nullopt where the play is not allowed.
+// Per unit of the hand's original bet; nullopt where the play is not allowed. `doubled` is the
+// value of doubling down (velmora-ev's "double").
 struct Values {
     double stand = 0;
     std::optional<double> hit, doubled, split, surrender, insurance;

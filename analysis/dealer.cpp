@@ -21,7 +21,7 @@ std::uint64_t pack(const std::array<std::uint8_t, kCards>& drawn) {
 
 } // namespace
 
-DealerGraph::DealerGraph(int up) : up_(up), peek_(peek_rank(up)) {
+DealerGraph::DealerGraph(int up) : peek_(peek_rank(up)) {
     Node root;
     root.hard = kValue[static_cast<std::size_t>(up)];
     root.ace = up == kAce;
@@ -66,16 +66,19 @@ DealerGraph::DealerGraph(int up) : up_(up), peek_(peek_rank(up)) {
     class_row.fill(-1);
     std::array<std::array<int, kCards>, 2 * 32> drawn_row{};
     auto row16 = [](std::size_t row) { return static_cast<std::uint16_t>(row); };
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> first_edge;
     for (std::size_t s = 0; s < size; ++s) {
         const Node& node = nodes_[s];
-        first_edge_.push_back(static_cast<std::uint32_t>(edges_.size()));
+        first_edge.push_back(static_cast<std::uint32_t>(edges.size()));
         if (s == 0) {
-            // The hole card: the root keeps an edge per rank, so that the look can leave one out.
+            // The hole card: an edge per rank, but none for the card the look rules out.
             for (std::size_t r = 0; r < kCards; ++r) {
                 const int next = node.next[r];
-                edges_.push_back({static_cast<std::uint8_t>(r), 0,
-                                  row16(next >= 0 ? static_cast<std::size_t>(next)
-                                                  : size + static_cast<std::size_t>(-1 - next))});
+                if (static_cast<int>(r) == peek_) continue;
+                edges.push_back({static_cast<std::uint8_t>(r), 0,
+                                 row16(next >= 0 ? static_cast<std::size_t>(next)
+                                                 : size + static_cast<std::size_t>(-1 - next))});
             }
             continue;
         }
@@ -85,9 +88,9 @@ DealerGraph::DealerGraph(int up) : up_(up), peek_(peek_rank(up)) {
         for (std::size_t r = 0; r < kCards; ++r) {
             const int next = node.next[r];
             if (next >= 0) {
-                edges_.push_back({static_cast<std::uint8_t>(r),
-                                  static_cast<std::int8_t>(node.drawn[r]),
-                                  row16(static_cast<std::size_t>(next))});
+                edges.push_back({static_cast<std::uint8_t>(r),
+                                 static_cast<std::int8_t>(node.drawn[r]),
+                                 row16(static_cast<std::size_t>(next))});
                 continue;
             }
             ends = true;
@@ -95,13 +98,25 @@ DealerGraph::DealerGraph(int up) : up_(up), peek_(peek_rank(up)) {
             int& row = drawn_row[cls][r];
             if (row == 0) row = static_cast<int>(next_row++);
             // Sends drawn x step: (0 - (-drawn)) x step.
-            edges_.push_back({kZeros, static_cast<std::int8_t>(-node.drawn[r]),
-                              row16(static_cast<std::size_t>(row))});
+            edges.push_back({kZeros, static_cast<std::int8_t>(-node.drawn[r]),
+                             row16(static_cast<std::size_t>(row))});
         }
-        if (ends) edges_.push_back({kOnes, 0, row16(static_cast<std::size_t>(class_row[cls]))});
+        if (ends) edges.push_back({kOnes, 0, row16(static_cast<std::size_t>(class_row[cls]))});
     }
-    first_edge_.push_back(static_cast<std::uint32_t>(edges_.size()));
+    first_edge.push_back(static_cast<std::uint32_t>(edges.size()));
     rows_ = next_row;
+
+    // The pass gathers: each row sums what its sources send it, so a row is written once.
+    std::vector<std::vector<Pull>> into(rows_);
+    for (std::size_t s = 0; s < size; ++s)
+        for (std::uint32_t e = first_edge[s]; e < first_edge[s + 1]; ++e)
+            into[edges[e].target].push_back(
+                {static_cast<std::uint16_t>(s), edges[e].source, edges[e].drawn});
+    for (const auto& row : into) {
+        first_pull_.push_back(static_cast<std::uint32_t>(pulls_.size()));
+        pulls_.insert(pulls_.end(), row.begin(), row.end());
+    }
+    first_pull_.push_back(static_cast<std::uint32_t>(pulls_.size()));
 
     // Where each class's ending cards lead.
     for (std::size_t s = 1; s < size; ++s) {
@@ -161,49 +176,48 @@ void DealerGraph::pass_batch(const Counts* c, std::size_t lanes, DealerDist* out
                              std::vector<double>& scratch) const {
     constexpr std::size_t L = kLanes;
     // Per source: its value in each lane. Per cards drawn: one over the cards left in each
-    // lane. Then one row of chances per node, final total, class weight and drawn part.
+    // lane. Then a row per node (its chance over the cards left), final total, class weight
+    // and drawn part. Every row is written before it is read, so nothing needs clearing.
     const std::size_t steps = static_cast<std::size_t>(max_drawn_) + 1;
-    scratch.assign((kSources + steps + rows_) * L, 0.0);
+    const std::size_t need = (kSources + steps + rows_) * L;
+    if (scratch.size() < need) scratch.resize(need);
     double* sources = scratch.data();
     double* inverse = sources + kSources * L;
-    double* reach = inverse + steps * L;
+    double* row = inverse + steps * L;
 
-    alignas(64) std::array<double, L> root_step{};
-    for (std::size_t l = 0; l < lanes; ++l) {
-        const Counts& k = c[l];
+    for (std::size_t l = 0; l < L; ++l) {
+        const bool used = l < lanes;
+        const Counts& k = c[used ? l : 0];
         for (std::size_t r = 0; r < kCards; ++r)
             sources[r * L + l] = k.n[r];
         sources[kOnes * L + l] = 1;
+        sources[kZeros * L + l] = 0;
         for (std::size_t d = 0; d < steps; ++d)
             inverse[d * L + l] = 1.0 / (k.left - static_cast<int>(d));
         const int others = peek_ >= 0 ? k.left - k.n[static_cast<std::size_t>(peek_)] : k.left;
-        root_step[l] = others > 0 ? 1.0 / others : 0.0;
-        reach[l] = 1;
+        // The root's chance is 1; its row holds that over the cards the hole card can be.
+        row[l] = used && others > 0 ? 1.0 / others : 0.0;
     }
 
     using Vec = std::experimental::fixed_size_simd<double, L>;
     constexpr auto kAligned = std::experimental::element_aligned;
-    for (std::size_t s = 0; s < nodes_.size(); ++s) {
-        const Vec chance(reach + s * L, kAligned);
-        if (std::experimental::all_of(chance == 0)) continue;
-        const double* inv =
-            s == 0 ? root_step.data() : inverse + static_cast<std::size_t>(nodes_[s].count) * L;
-        const Vec step = chance * Vec(inv, kAligned);
-        for (std::uint32_t e = first_edge_[s]; e < first_edge_[s + 1]; ++e) {
-            const Edge edge = edges_[e];
-            if (s == 0 && static_cast<int>(edge.source) == peek_) continue;
-            double* to = reach + static_cast<std::size_t>(edge.target) * L;
-            const Vec from(sources + static_cast<std::size_t>(edge.source) * L, kAligned);
-            Vec sum(to, kAligned);
-            sum += (from - Vec(static_cast<double>(edge.drawn))) * step;
-            sum.copy_to(to, kAligned);
+    const std::size_t size = nodes_.size();
+    for (std::size_t t = 1; t < rows_; ++t) {
+        Vec sum(0.0);
+        for (std::uint32_t e = first_pull_[t]; e < first_pull_[t + 1]; ++e) {
+            const Pull p = pulls_[e];
+            const Vec from(sources + static_cast<std::size_t>(p.source) * L, kAligned);
+            const Vec step(row + static_cast<std::size_t>(p.parent) * L, kAligned);
+            sum += (from - Vec(static_cast<double>(p.drawn))) * step;
         }
+        if (t < size) sum *= Vec(inverse + static_cast<std::size_t>(nodes_[t].count) * L, kAligned);
+        sum.copy_to(row + t * L, kAligned);
     }
 
-    double* totals = reach + nodes_.size() * L;
+    double* totals = row + size * L;
     for (const Ending& e : endings_) {
-        const double* weight = reach + static_cast<std::size_t>(e.weight_row) * L;
-        const double* drawn = reach + static_cast<std::size_t>(e.drawn_row) * L; // row 0 if none
+        const double* weight = row + static_cast<std::size_t>(e.weight_row) * L;
+        const double* drawn = row + static_cast<std::size_t>(e.drawn_row) * L; // if any
         const double* count = sources + static_cast<std::size_t>(e.rank) * L;
         double* to = totals + static_cast<std::size_t>(e.outcome) * L;
         const bool has_drawn = e.drawn_row != 0;

@@ -67,6 +67,12 @@ private:
         std::int8_t drawn;
         std::uint16_t target;
     };
+    // The same edge as the pass reads it: the row it comes from.
+    struct Pull {
+        std::uint16_t parent;
+        std::uint8_t source;
+        std::int8_t drawn;
+    };
     static constexpr std::uint8_t kOnes = kCards;
     static constexpr std::uint8_t kZeros = kCards + 1;
     static constexpr std::size_t kSources = kCards + 2;
@@ -84,12 +90,11 @@ private:
         std::uint8_t outcome;
     };
 
-    int up_;
     int peek_;
     int max_drawn_ = 0;
     std::vector<Node> nodes_;
-    std::vector<Edge> edges_;
-    std::vector<std::uint32_t> first_edge_; // per node, and one past the last
+    std::vector<Pull> pulls_;
+    std::vector<std::uint32_t> first_pull_; // per row, and one past the last
     std::vector<Ending> endings_;
     std::size_t rows_ = 0; // nodes, final totals, class weights and drawn parts
 };

@@ -3,6 +3,7 @@
 // One Engine is kept across iterations, as the analysis window keeps one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -37,33 +38,54 @@ void run_spot(benchmark::State& state, Card a, Card b, Card up) {
         benchmark::DoNotOptimize(engine.spot(spot));
 }
 
-// Every starting hand that is not a pair against every up card, once each: the label names the
-// slowest, which BM_SpotSlowest then times properly.
-void BM_SpotSurvey(benchmark::State& state) {
+// Every starting hand against every up card, once each: the label names the slowest, which
+// BM_SpotSlowest and BM_SpotSplitRS4 then time properly. `pairs` picks the pairs (split
+// under RS4) or the hands that are not pairs.
+std::string slowest(bool pairs) {
     Engine engine;
-    std::string slowest;
-    for (auto _ : state) {
-        double worst = 0;
-        for (std::size_t a = 0; a < kCards; ++a)
-            for (std::size_t b = a + 1; b < kCards; ++b)
-                for (std::size_t u = 0; u < kCards; ++u) {
-                    const Spot spot =
-                        spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
+    double worst = 0;
+    std::string name;
+    for (std::size_t a = 0; a < kCards; ++a)
+        for (std::size_t b = pairs ? a : a + 1; b < (pairs ? a + 1 : kCards); ++b)
+            for (std::size_t u = 0; u < kCards; ++u) {
+                const Spot spot =
+                    spot_of(static_cast<Card>(a), static_cast<Card>(b), static_cast<Card>(u));
+                // The best of three, so that a moment's load on the machine does not pick it.
+                double best = 1e9;
+                for (int run = 0; run < 3; ++run) {
                     const auto t0 = std::chrono::steady_clock::now();
                     benchmark::DoNotOptimize(engine.spot(spot));
                     const std::chrono::duration<double, std::milli> t =
                         std::chrono::steady_clock::now() - t0;
-                    if (t.count() > worst) {
-                        worst = t.count();
-                        slowest = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) +
-                                  " v " + key_of(spot.up) + " " + std::to_string(t.count()) + " ms";
-                    }
+                    best = std::min(best, t.count());
                 }
-    }
-    state.SetLabel("slowest " + slowest);
+                if (best > worst) {
+                    worst = best;
+                    name = std::string(1, key_of(spot.player[0])) + key_of(spot.player[1]) + " v " +
+                           key_of(spot.up) + " " + std::to_string(best) + " ms";
+                }
+            }
+    return name;
+}
+
+void BM_SpotSurvey(benchmark::State& state) {
+    std::string name;
+    for (auto _ : state)
+        name = slowest(false);
+    state.SetLabel("slowest " + name);
 }
 BENCHMARK(BM_SpotSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_SplitSurvey(benchmark::State& state) {
+    std::string name;
+    for (auto _ : state)
+        name = slowest(true);
+    state.SetLabel("slowest " + name);
+}
+BENCHMARK(BM_SplitSurvey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ace-two against a 2, the slowest that BM_SpotSurvey finds: soft 13 has the most cards to
+// draw before it can bust.
 void BM_SpotSlowest(benchmark::State& state) {
     run_spot(state, Card::A, Card::N2, Card::N2);
 }
@@ -74,7 +96,7 @@ void BM_SpotHard5(benchmark::State& state) {
 }
 BENCHMARK(BM_SpotHard5)->Unit(benchmark::kMillisecond);
 
-// Twos against a 2: the pair with the most hands to play out, split up to four hands.
+// Twos against a 2, the slowest that BM_SplitSurvey finds, split up to four hands.
 void BM_SpotSplitRS4(benchmark::State& state) {
     run_spot(state, Card::N2, Card::N2, Card::N2);
 }

@@ -618,6 +618,31 @@ TEST(AnalysisSpot, PlaysAreOfferedOnlyWhereTheRulesAllowThem) {
     }
 }
 
+TEST(AnalysisSpot, ResplitsCountOnlyWhereTheyCanHappenAndPay) {
+    Engine engine;
+    auto split_with = [&](Spot spot, int max_hands) {
+        spot.rules.max_hands = max_hands;
+        return *engine.spot(spot).split;
+    };
+    // Eights against a 6 are worth splitting again: each further hand allowed adds.
+    const Spot eights = eight_decks({Card::N8, Card::N8}, Card::N6);
+    EXPECT_GT(split_with(eights, 3), split_with(eights, 2));
+    EXPECT_GT(split_with(eights, 4), split_with(eights, 3));
+    // No eight left to pair a split hand again: nothing to resplit.
+    Spot last_eights = eights;
+    last_eights.shoe[Card::N8] = 0;
+    EXPECT_EQ(split_with(last_eights, 4), split_with(last_eights, 2));
+    // A pair of fives is worth more doubled than split: a second pair of fives is played on.
+    const Spot fives = eight_decks({Card::N5, Card::N5}, Card::N6);
+    EXPECT_EQ(split_with(fives, 4), split_with(fives, 2));
+    // Aces are split once under Nors, however many hands the rules allow.
+    const Spot aces = eight_decks({Card::A, Card::A}, Card::N6);
+    EXPECT_EQ(split_with(aces, 4), split_with(aces, 2));
+    Spot resplit_aces = aces;
+    resplit_aces.rules.no_resplit_aces = false;
+    EXPECT_GT(split_with(resplit_aces, 4), split_with(resplit_aces, 2));
+}
+
 TEST(AnalysisSpot, BestPlayIsTheHighestWithTiesToTheEarlier) {
     Engine engine;
     // Only the hole card is left and it makes the dealer 20 against the player's 20: standing,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ TEST(VelmoraEv, EveryBadLineIsToldWhyInPlainWords) {
         {spot_line(R"(,"hands":0)"), "hands must be a whole number from 1 to 4"},
         {spot_line(R"(,"hands":5)"), "from 1 to 4"},
         {spot_line(R"(,"hands":2.5)"), "from 1 to 4"},
+        {spot_line(R"(,"hands":"2")"), "from 1 to 4"},
         {spot_line(R"(,"rules":{"double":"DD5"})"), "one of DD1, DD2, DD3, DD4"},
         {spot_line(R"(,"rules":{"split_aces":true})"), "one of SA1, SA2"},
         {spot_line(R"(,"rules":{"resplit":"RS2"})"), "one of RS0, RS3, RS4"},
@@ -171,6 +173,7 @@ TEST(VelmoraEv, RulesAndHandsAreReadAsGiven) {
     const std::vector<Case> cases{
         {"", defaults, 1},
         {R"(,"rules":{})", defaults, 1},
+        {R"(,"hands":2.0)", defaults, 2},
         {R"(,"hands":3,"rules":{"double":"DD4","split_aces":"SA2","resplit":"RS0","DAS":false,"Nors":false,"Surr":true})",
          all, 3},
     };
@@ -204,6 +207,34 @@ TEST(VelmoraEv, ARoundLineAnswersTheEnginesRound) {
     rules.double_after_split = false;
     EXPECT_EQ(out.size(), 1u);
     EXPECT_EQ(out["round"].get<double>(), engine.round(deck, rules));
+}
+
+} // namespace
+
+#include "support/ev_fuzz.h"
+
+namespace {
+
+// The fuzzer's questions must reach the engine, not only the error paths: most of them are
+// spots and rounds it answers, and every answer holds together.
+TEST(VelmoraEv, TheFuzzersQuestionsReachTheEngine) {
+    std::mt19937 rng(11);
+    velmora::analysis::Engine engine;
+    int spots = 0, rounds = 0, errors = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> bytes(64);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(rng());
+        EXPECT_EQ(velmora::testing::check_ev(bytes, engine), std::vector<std::string>{});
+        const json a =
+            json::parse(velmora::ev::answer(velmora::testing::ev_question(bytes), engine));
+        spots += a.contains("stand");
+        rounds += a.contains("round");
+        errors += a.contains("error");
+    }
+    EXPECT_GT(spots, 60);
+    EXPECT_GT(rounds, 5);
+    EXPECT_GT(errors, 30);
 }
 
 } // namespace

@@ -29,13 +29,15 @@ constexpr std::string_view kRanks = "AT98765432";
 
 std::string rank(Bytes& b) {
     // Now and then a rank that is not one.
-    const unsigned r = b.below(23);
-    if (r < 20) return std::string(1, kRanks[r % 10]);
-    return r == 20 ? "10" : r == 21 ? "K" : "";
+    const unsigned r = b.below(203);
+    if (r < 200) return std::string(1, kRanks[r % 10]);
+    return r == 200 ? "10" : r == 201 ? "K" : "";
 }
 
+// Mostly the good value; one time in 64 something of the wrong kind or out of range.
 json value_or_junk(Bytes& b, json good) {
-    switch (b.below(16)) {
+    if (b.below(64) != 0) return good;
+    switch (b.below(5)) {
     case 0:
         return json(nullptr);
     case 1:
@@ -110,7 +112,7 @@ std::string ev_question(std::span<const std::uint8_t> bytes) {
     const unsigned most = round ? 3 : 7;
     for (std::size_t i = 0; i < kRanks.size(); ++i) {
         const unsigned c = b.below(i == 1 ? 2 * most : most);
-        if (b.below(40) == 0) continue; // a rank left out
+        if (b.below(200) == 0) continue; // a rank left out
         shoe[std::string(1, kRanks[i])] = value_or_junk(b, json(c));
     }
     if (b.below(60) == 0) shoe["X"] = 1;

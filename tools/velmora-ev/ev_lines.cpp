@@ -186,9 +186,10 @@ std::variant<Question, std::string> read_question(std::string_view line) {
     if (!up_card) return "unknown rank " + rank_text(*up) + " for the up card";
     spot.up = *up_card;
     if (const auto h = j.find("hands"); h != j.end()) {
-        if (!h->is_number_integer() || h->get<std::int64_t>() < 1 || h->get<std::int64_t>() > 4)
+        const double hands = h->is_number() ? h->get<double>() : 0;
+        if (hands != 1 && hands != 2 && hands != 3 && hands != 4)
             return std::string("hands must be a whole number from 1 to 4");
-        spot.hands = static_cast<int>(h->get<std::int64_t>());
+        spot.hands = static_cast<int>(hands);
     }
     if (auto why = analysis::spot_problem(spot)) return *why;
     return Question{spot};
