@@ -307,9 +307,9 @@ struct Engine::Impl {
         return v;
     }
 
-    double hit(const Hand& h, const Family& f) {
-        std::array<double, kCards> p;
-        if (!next_chances(p)) return stand(h); // nothing to draw: the hand stands as it is
+    // Each next card by its chance: a bust loses the bet, any other hand is worth `then`.
+    template <class Then>
+    double over_next_card(const Hand& h, const std::array<double, kCards>& p, Then&& then) {
         double v = 0;
         for (int r = 0; r < static_cast<int>(kCards); ++r) {
             const double pr = p[static_cast<std::size_t>(r)];
@@ -320,29 +320,22 @@ struct Engine::Impl {
                 continue;
             }
             take(r);
-            v += pr * play_on(c, f);
+            v += pr * then(c);
             put(r);
         }
         return v;
     }
 
+    double hit(const Hand& h, const Family& f) {
+        std::array<double, kCards> p;
+        if (!next_chances(p)) return stand(h); // nothing to draw: the hand stands as it is
+        return over_next_card(h, p, [&](const Hand& c) { return play_on(c, f); });
+    }
+
     double doubled(const Hand& h) {
         std::array<double, kCards> p;
         if (!next_chances(p)) return 2 * stand(h);
-        double v = 0;
-        for (int r = 0; r < static_cast<int>(kCards); ++r) {
-            const double pr = p[static_cast<std::size_t>(r)];
-            if (pr == 0) continue;
-            const Hand c = plus(h, r);
-            if (c.hard > 21) {
-                v -= pr;
-                continue;
-            }
-            take(r);
-            v += pr * stand(c);
-            put(r);
-        }
-        return 2 * v;
+        return 2 * over_next_card(h, p, [&](const Hand& c) { return stand(c); });
     }
 
     // Splitting a pair of rank `pair` in a round that holds `hands` hands, from the current

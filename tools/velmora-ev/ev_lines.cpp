@@ -14,14 +14,6 @@ namespace {
 using analysis::Card;
 using nlohmann::json;
 
-std::string number17(double value) {
-    if (!std::isfinite(value)) return "null";
-    std::array<char, 64> buf{};
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 17);
-    return std::string(buf.data(), res.ptr);
-}
-
 std::string optional17(const std::optional<double>& v) {
     return v ? number17(*v) : "null";
 }
@@ -193,6 +185,14 @@ std::variant<Question, std::string> read_question(std::string_view line) {
     }
     if (auto why = analysis::spot_problem(spot)) return *why;
     return Question{spot};
+}
+
+std::string number17(double value) {
+    if (!std::isfinite(value)) return "null";
+    std::array<char, 64> buf{};
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 17);
+    return std::string(buf.data(), res.ptr);
 }
 
 std::string values_json(const analysis::Values& v) {

@@ -28,6 +28,8 @@ std::string answer(std::string_view line, analysis::Engine& engine);
 // The spot output: every value to 17 significant digits, null where a play is not allowed.
 std::string values_json(const analysis::Values& v);
 std::string error_json(const std::string& why);
+// A number as JSON to 17 significant digits, so that it reads back exactly; null when not finite.
+std::string number17(double value);
 
 // Answers every line of `in` on `out`, flushing after each.
 void answer_all(std::istream& in, std::ostream& out, analysis::Engine& engine);

@@ -86,14 +86,6 @@ const char* hand_name(Hand h) {
     return h == Hand::Dealer ? "Dealer" : "Player";
 }
 
-std::string number17(double value) {
-    if (!std::isfinite(value)) return "null";
-    std::array<char, 64> buf{};
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 17);
-    return std::string(buf.data(), res.ptr);
-}
-
 std::string json_text(const ordered_json& j) {
     // Store keys and values come from the script as they stand; a byte that is not UTF-8 must
     // not stop the dump.
@@ -460,7 +452,7 @@ std::string Driver::dump() {
     // promises 17 significant digits.
     std::string vars_text = json_text(vars);
     vars_text.pop_back();
-    vars_text += ",\"bse_val\":" + number17(bj.bse_val) + "}";
+    vars_text += ",\"bse_val\":" + ev::number17(bj.bse_val) + "}";
 
     ordered_json stats = ordered_json::object();
     for (const auto& f : kStatsFields)
