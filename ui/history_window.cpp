@@ -279,7 +279,9 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     }
     if (charts_ == nullptr) {
         // The rest of the window works without them.
-        auto* missing = new QLabel(charts.problem, this);
+        auto* missing = new QLabel(
+            charts.problem.isEmpty() ? QStringLiteral("The charts are not shown.") : charts.problem,
+            this);
         missing->setObjectName("chartsMissing");
         missing->setWordWrap(true);
         missing->setAlignment(Qt::AlignCenter);
