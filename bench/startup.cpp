@@ -3,5 +3,5 @@
 #include "ui/program.h"
 
 int main(int argc, char** argv) {
-    return velmora::ui::run_program(argc, argv, true);
+    return velmora::ui::run_program(argc, argv, velmora::ui::EndWhenShown::Rules);
 }

@@ -1,11 +1,6 @@
 #include "ui/history_window.h"
 
 #include <QAbstractTableModel>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -15,8 +10,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLegend>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -26,12 +19,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
-#include <cmath>
 
 #include "ui/artwork.h"
+#include "ui/charts_module.h"
 #include "ui/help.h"
+#include "ui/history_charts.h"
 #include "ui/look.h"
 
 namespace velmora::ui {
@@ -40,10 +33,6 @@ namespace {
 // The window's colours and sizes.
 constexpr Rgb kDealerColour = rgb(176, 0, 0);
 constexpr Rgb kPlayerColour = rgb(0, 0, 192);
-constexpr Rgb kRunningColour = rgb(0, 0, 192);
-constexpr Rgb kTrueColour = rgb(208, 96, 0);
-constexpr Rgb kResultColour = rgb(0, 128, 0);
-constexpr Rgb kOutcomeColour = rgb(128, 128, 255);
 constexpr Rgb kInPlayFill = rgb(255, 255, 192);
 constexpr double kHeadingPoints = 9.75;
 constexpr double kChartPoints = 8.25;
@@ -201,70 +190,9 @@ private:
     bool in_play_ = false;
 };
 
-namespace {
+HistoryWindow::HistoryWindow(QWidget* parent) : HistoryWindow(parent, charts_module()) {}
 
-QFont chart_font(bool bold = false) {
-    return sans(kChartPoints, bold);
-}
-
-QValueAxis* axis(const char* title, const char* format) {
-    auto* a = new QValueAxis;
-    a->setTitleText(QString::fromLatin1(title));
-    a->setTitleFont(chart_font(true));
-    a->setLabelsFont(chart_font());
-    a->setLabelFormat(QString::fromLatin1(format));
-    return a;
-}
-
-QChartView* chart_view(QWidget* parent, const char* name, const char* title, QChart* chart) {
-    chart->setTitle(QString::fromLatin1(title));
-    chart->setTitleFont(sans(kHeadingPoints, true));
-    chart->legend()->setFont(chart_font());
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->setMargins(QMargins(4, 2, 4, 2));
-    chart->setBackgroundRoundness(0);
-    // Redrawn after each action: no animation to wait for.
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(150);
-    return view;
-}
-
-QLineSeries* line(const char* name, Rgb c) {
-    auto* s = new QLineSeries;
-    s->setName(QString::fromLatin1(name));
-    QPen pen(colour(c));
-    pen.setWidthF(1.5);
-    s->setPen(pen);
-    return s;
-}
-
-// A chart is drawn again only when its points changed.
-void replace_if_changed(QLineSeries* series, const QList<QPointF>& points) {
-    if (series->points() != points) series->replace(points);
-}
-
-// A step of 1, 2 or 5 times a power of ten that cuts a span into about `parts`.
-double nice_step(double span, int parts) {
-    const double rough = std::max(span / parts, 1e-9);
-    const double power = std::pow(10, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= rough) return m * power;
-    return 10 * power;
-}
-
-// An axis from below `low` to above `high` with its ticks at whole steps.
-void set_ticks(QValueAxis* a, double low, double high, double step) {
-    const double from = std::floor(low / step) * step, to = std::ceil(high / step) * step;
-    a->setRange(from, to);
-    a->setTickCount(static_cast<int>(std::lround((to - from) / step)) + 1);
-}
-
-} // namespace
-
-HistoryWindow::HistoryWindow(QWidget* parent)
+HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName("history");
@@ -320,67 +248,6 @@ HistoryWindow::HistoryWindow(QWidget* parent)
         }
     }
 
-    // The count through the shoe: the running count on the left, the true count on the right.
-    auto* counts = new QChart;
-    running_ = line("Running count", kRunningColour);
-    true_ = line("True count", kTrueColour);
-    counts->addSeries(running_);
-    counts->addSeries(true_);
-    cards_axis_ = axis("Cards into the shoe", "%d");
-    running_axis_ = axis("Running count", "%d");
-    true_axis_ = axis("True count", "%.1f");
-    running_axis_->setLabelsColor(colour(kRunningColour));
-    true_axis_->setLabelsColor(colour(kTrueColour));
-    counts->addAxis(cards_axis_, Qt::AlignBottom);
-    counts->addAxis(running_axis_, Qt::AlignLeft);
-    counts->addAxis(true_axis_, Qt::AlignRight);
-    running_->attachAxis(cards_axis_);
-    running_->attachAxis(running_axis_);
-    true_->attachAxis(cards_axis_);
-    true_->attachAxis(true_axis_);
-    QChartView* count_view = chart_view(this, "countChart", "The count through this shoe", counts);
-
-    // The session's result, round by round.
-    auto* results = new QChart;
-    result_ = line("Result in units", kResultColour);
-    results->addSeries(result_);
-    rounds_axis_ = axis("Round", "%d");
-    units_axis_ = axis("Units", "%.1f");
-    results->addAxis(rounds_axis_, Qt::AlignBottom);
-    results->addAxis(units_axis_, Qt::AlignLeft);
-    result_->attachAxis(rounds_axis_);
-    result_->attachAxis(units_axis_);
-    results->legend()->hide();
-    QChartView* result_view = chart_view(this, "resultChart", "This session's result", results);
-
-    // The hands by outcome.
-    auto* outcome_chart = new QChart;
-    outcomes_ = new QBarSet("Hands");
-    outcomes_->setColor(colour(kOutcomeColour));
-    outcomes_->setLabelColor(Qt::black);
-    outcomes_->setLabelFont(chart_font());
-    for (std::size_t i = 0; i < journal::kOutcomeCount; ++i)
-        outcomes_->append(0);
-    auto* bars = new QBarSeries;
-    bars->append(outcomes_);
-    bars->setLabelsVisible(true);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    outcome_chart->addSeries(bars);
-    auto* kinds = new QBarCategoryAxis;
-    for (const char* name : journal::kOutcomeNames)
-        kinds->append(QString::fromLatin1(name));
-    kinds->setLabelsFont(chart_font());
-    kinds->setTitleText("Outcome");
-    kinds->setTitleFont(chart_font(true));
-    hands_axis_ = axis("Hands", "%d");
-    outcome_chart->addAxis(kinds, Qt::AlignBottom);
-    outcome_chart->addAxis(hands_axis_, Qt::AlignLeft);
-    bars->attachAxis(kinds);
-    bars->attachAxis(hands_axis_);
-    outcome_chart->legend()->hide();
-    QChartView* outcome_view =
-        chart_view(this, "outcomeChart", "This session's hands by outcome", outcome_chart);
-
     auto* export_button = new QPushButton("Export...", this);
     export_button->setObjectName("export");
     export_button->setToolTip("Saves this session's rounds as a CSV file, one row per hand, "
@@ -404,9 +271,22 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     left->addWidget(session_heading_);
     left->addWidget(rounds_, 3);
     auto* right = new QVBoxLayout;
-    right->addWidget(count_view, 4);
-    right->addWidget(result_view, 3);
-    right->addWidget(outcome_view, 3);
+    if (charts.make != nullptr) {
+        const ChartFonts fonts{.title = sans(kHeadingPoints, true),
+                               .text = sans(kChartPoints),
+                               .axis_title = sans(kChartPoints, true)};
+        charts_.reset(charts.make(this, right, fonts));
+    }
+    if (charts_ == nullptr) {
+        // The rest of the window works without them.
+        auto* missing = new QLabel(
+            charts.problem.isEmpty() ? QStringLiteral("The charts are not shown.") : charts.problem,
+            this);
+        missing->setObjectName("chartsMissing");
+        missing->setWordWrap(true);
+        missing->setAlignment(Qt::AlignCenter);
+        right->addWidget(missing, 1);
+    }
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
@@ -439,7 +319,7 @@ void HistoryWindow::render(const journal::History& h) {
             .arg(plural(rounds, "round", "rounds"), signed_units(h.results.back())));
     render_tape(h);
     if (model_->set(h.session, h.in_play) && rounds > 0) rounds_->scrollToBottom();
-    render_charts(h);
+    if (charts_ != nullptr) charts_->render(h);
 }
 
 void HistoryWindow::render_tape(const journal::History& h) {
@@ -494,54 +374,6 @@ void HistoryWindow::render_tape(const journal::History& h) {
     tape_lines_ = lines;
     tape_->moveCursor(QTextCursor::End);
     tape_->ensureCursorVisible();
-}
-
-void HistoryWindow::render_charts(const journal::History& h) {
-    QList<QPointF> running, trues;
-    running.reserve(static_cast<qsizetype>(h.counts.size()));
-    trues.reserve(static_cast<qsizetype>(h.counts.size()));
-    double rc_limit = 0, tc_limit = 0;
-    for (const journal::CountPoint& p : h.counts) {
-        running.append(QPointF(p.card, p.running_count));
-        trues.append(QPointF(p.card, p.true_count));
-        rc_limit = std::max(rc_limit, std::abs(static_cast<double>(p.running_count)));
-        tc_limit = std::max(tc_limit, std::abs(p.true_count));
-    }
-    replace_if_changed(running_, running);
-    replace_if_changed(true_, trues);
-    // Both counts about one zero line, two steps each way.
-    const int last_card = h.counts.back().card;
-    const double decks = std::max(1.0, std::ceil((last_card + 1) / 52.0));
-    set_ticks(cards_axis_, 0, 52 * decks, decks <= 2 ? 13 : 26 * std::ceil(decks / 4));
-    const double rc = nice_step(std::max(4.0, rc_limit), 2);
-    set_ticks(running_axis_, -2 * rc, 2 * rc, rc);
-    const double tc = nice_step(std::max(1.0, tc_limit), 2);
-    set_ticks(true_axis_, -2 * tc, 2 * tc, tc);
-
-    QList<QPointF> results;
-    results.reserve(static_cast<qsizetype>(h.results.size()));
-    double low = -2, high = 2;
-    for (std::size_t i = 0; i < h.results.size(); ++i) {
-        results.append(QPointF(static_cast<double>(i), h.results[i]));
-        low = std::min(low, h.results[i]);
-        high = std::max(high, h.results[i]);
-    }
-    replace_if_changed(result_, results);
-    const double rounds = std::max(10.0, static_cast<double>(h.results.size() - 1));
-    set_ticks(rounds_axis_, 0, rounds, nice_step(rounds, 5));
-    const double unit_step = nice_step(high - low, 4);
-    set_ticks(units_axis_, low, high, unit_step);
-    units_axis_->setLabelFormat(unit_step < 1 ? "%.1f" : "%d");
-
-    int most = 0;
-    for (std::size_t i = 0; i < journal::kOutcomeCount; ++i) {
-        if (outcomes_->at(static_cast<qsizetype>(i)) != h.outcomes[i])
-            outcomes_->replace(static_cast<qsizetype>(i), h.outcomes[i]);
-        most = std::max(most, h.outcomes[i]);
-    }
-    // Room above the tallest bar for its label.
-    const double top = std::max(4.0, most * 1.15);
-    set_ticks(hands_axis_, 0, top, std::max(1.0, nice_step(top, 4)));
 }
 
 void HistoryWindow::export_rounds() {

@@ -5,17 +5,14 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "journal/history.h"
 
-class QBarSet;
-class QChartView;
 class QLabel;
-class QLineSeries;
 class QTableView;
 class QTextEdit;
-class QValueAxis;
 
 namespace velmora::ui {
 
@@ -23,12 +20,20 @@ inline constexpr const char* kHistoryCaption = "Velmora - History";
 inline constexpr int kHistoryWidth = 18000; // twips, the first size; the window can be resized
 inline constexpr int kHistoryHeight = 11400;
 
+class HistoryCharts;
 class SessionModel;
+struct ChartsModule;
 
 class HistoryWindow : public QDialog {
 public:
+    // The charts come from their module (charts_module()), loaded when the first history
+    // window is built; without it the window shows a line that says why instead.
     explicit HistoryWindow(QWidget* parent = nullptr);
+    HistoryWindow(QWidget* parent, const ChartsModule& charts);
     ~HistoryWindow() override;
+
+    // False when the charts' module could not be loaded.
+    bool charts_shown() const { return charts_ != nullptr; }
 
     // Every control from the history. It takes milliseconds for a long session (the tape, the
     // table and three charts), so the owner renders it while it is shown and once on showing,
@@ -51,24 +56,14 @@ protected:
 private:
     void export_rounds();
     void render_tape(const journal::History& history);
-    void render_charts(const journal::History& history);
 
     QLabel* shoe_heading_ = nullptr;
     QLabel* session_heading_ = nullptr;
     QTextEdit* tape_ = nullptr;
     QTableView* rounds_ = nullptr;
     SessionModel* model_ = nullptr;
-    QLineSeries* running_ = nullptr;
-    QLineSeries* true_ = nullptr;
-    QValueAxis* cards_axis_ = nullptr;
-    QValueAxis* running_axis_ = nullptr;
-    QValueAxis* true_axis_ = nullptr;
-    QLineSeries* result_ = nullptr;
-    QValueAxis* rounds_axis_ = nullptr;
-    QValueAxis* units_axis_ = nullptr;
-    QBarSet* outcomes_ = nullptr;
-    QValueAxis* hands_axis_ = nullptr;
-    QStringList tape_lines_; // what the tape shows, a line per round
+    std::unique_ptr<HistoryCharts> charts_; // its views belong to the window
+    QStringList tape_lines_;                // what the tape shows, a line per round
     // What Export writes: the written rounds the window shows, without the round in play.
     std::vector<journal::Round> written_;
 };

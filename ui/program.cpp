@@ -4,8 +4,12 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
 
+#include "ui/charts_module.h"
 #include "ui/desktop.h"
+#include "ui/history_window.h"
 #include "ui/journal_file.h"
 #include "ui/rules_window.h"
 #include "ui/settings_store.h"
@@ -16,6 +20,9 @@ namespace {
 
 // Ends the event loop once the watched window has had its first paint.
 class EndWhenPainted : public QObject {
+public:
+    explicit EndWhenPainted(int code = 0) : code_(code) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The filter sees the paint before the window handles it; the end is queued behind it.
@@ -23,18 +30,19 @@ protected:
         // refuses until the program has ended.
         if (event->type() == QEvent::Paint && !queued_) {
             queued_ = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [code = code_] { QCoreApplication::exit(code); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    int code_;
     bool queued_ = false;
 };
 
 } // namespace
 
-int run_program(int& argc, char** argv, bool end_when_shown) {
+int run_program(int& argc, char** argv, EndWhenShown end) {
     QApplication app(argc, argv);
     prepare_application();
 
@@ -44,11 +52,20 @@ int run_program(int& argc, char** argv, bool end_when_shown) {
     QtSettingsStore store;
     Desktop desktop(store, system_help_opener(), journal_file());
     desktop.on_ended = [] { QCoreApplication::quit(); };
-    EndWhenPainted end_when_painted;
-    if (end_when_shown) desktop.rules_window().installEventFilter(&end_when_painted);
+    EndWhenPainted rules_painted;
+    if (end == EndWhenShown::Rules) desktop.rules_window().installEventFilter(&rules_painted);
     splash.show_now();
     splash.close();
     desktop.start();
+    std::optional<EndWhenPainted> history_painted;
+    if (end == EndWhenShown::History) {
+        desktop.toggle_history();
+        HistoryWindow& history = desktop.history_window();
+        if (!history.charts_shown())
+            std::fprintf(stderr, "velmora: %s\n", qPrintable(charts_module().problem));
+        history_painted.emplace(history.charts_shown() ? 0 : kNoCharts);
+        history.installEventFilter(&*history_painted);
+    }
     return QApplication::exec();
 }
 

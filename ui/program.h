@@ -4,8 +4,13 @@
 
 namespace velmora::ui {
 
-// `end_when_shown` is a measuring aid for the start-up benchmark (bench/startup.cpp): the run
-// ends as soon as the rules window has been painted, and saves nothing.
-int run_program(int& argc, char** argv, bool end_when_shown);
+// Measuring and checking aids, never set by a player: the run ends as soon as a window has been
+// painted, and saves nothing. Rules: the rules window, as the start-up benchmark times it
+// (bench/startup.cpp). History: the history window, opened at once, as the package test sees
+// that an installed program finds its charts; the run ends with kNoCharts when it has none.
+enum class EndWhenShown { Never, Rules, History };
+inline constexpr int kNoCharts = 3;
+
+int run_program(int& argc, char** argv, EndWhenShown end);
 
 } // namespace velmora::ui

@@ -14,6 +14,7 @@
 #include "journal/history.h"
 #include "ui/analysis_window.h"
 #include "ui/burn_window.h"
+#include "ui/charts_module.h"
 #include "ui/desktop.h"
 #include "ui/history_window.h"
 #include "ui/main_window.h"
@@ -277,5 +278,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = save(history, dir, "history-empty") && ok;
     history.hide();
+
+    // The same session where the charts' module is missing.
+    velmora::ui::HistoryWindow no_charts(
+        &d.main_window(),
+        velmora::ui::load_charts_module(dir.filePath("missing/velmora-charts.so")));
+    no_charts.show();
+    no_charts.render(velmora::journal::make_history(session.written, session.in_play));
+    QApplication::processEvents();
+    ok = save(no_charts, dir, "history-no-charts") && ok;
+    no_charts.hide();
     return ok ? 0 : 1;
 }

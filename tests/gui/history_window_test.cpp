@@ -1,9 +1,11 @@
 // The history window, read as the player sees it for a small session: the card tape of the
-// shoe on the table, the session's rounds, the charts' points and bars, Export and Close.
+// shoe on the table, the session's rounds, the charts' points and bars, Export and Close; and
+// where the charts come from, their module, and the window without it.
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLibraryInfo>
 #include <QLineSeries>
 #include <QTableView>
 #include <QTextEdit>
@@ -12,6 +14,8 @@
 #include <sstream>
 
 #include "gui_support.h"
+#include "ui/charts_module.h"
+#include "ui/history_charts.h"
 #include "ui/history_window.h"
 
 namespace {
@@ -87,6 +91,9 @@ TEST(HistoryWindow, ShowsTheShoeTheSessionAndTheCharts) {
     ui::HistoryWindow w;
     w.show();
     w.render(small_session());
+    // From the module beside this test program, as the program finds its own.
+    ASSERT_TRUE(w.charts_shown()) << ui::charts_module().problem.toStdString();
+    EXPECT_EQ(w.findChild<QLabel*>("chartsMissing"), nullptr);
     EXPECT_EQ(w.windowTitle(), "Velmora - History");
     EXPECT_FALSE(w.isModal());
 
@@ -195,6 +202,71 @@ TEST(HistoryWindow, CloseGoesThroughTheOwnerOrHides) {
     w.close();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(w.isVisible()); // the owner decides
+}
+
+void put_file(const QString& path, const QByteArray& content) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST(HistoryCharts, ModuleInstalledRelativeToTheProgramFirstThenBesideIt) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath("bin"));
+    const QString bin = root.filePath("bin");
+    const QString beside = root.filePath("bin/velmora-charts.so");
+    // Neither there: the installed path, which the window then names.
+    const QString installed = ui::charts_module_in(bin);
+    EXPECT_NE(installed, beside);
+    EXPECT_TRUE(installed.startsWith(root.path() + '/')) << installed.toStdString();
+    EXPECT_TRUE(installed.endsWith("/velmora/velmora-charts.so")) << installed.toStdString();
+
+    put_file(beside, "module");
+    EXPECT_EQ(ui::charts_module_in(bin), beside);
+    put_file(installed, "module");
+    EXPECT_EQ(ui::charts_module_in(bin), installed);
+}
+
+// A module that cannot be used leaves the window without charts, saying why, and everything
+// else in it working.
+TEST(HistoryCharts, WithoutTheirModuleTheWindowSaysWhyAndWorksOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath("velmora-charts.so");
+    const QString not_a_library = dir.filePath("text/velmora-charts.so");
+    put_file(not_a_library, "not a shared object\n");
+    // A real shared object, but another one: it has no charts to give.
+    const QString other = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
+    ASSERT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+    struct Case {
+        QString file;
+        const char* says;
+    };
+    const Case cases[] = {{missing, "is missing from this installation"},
+                          {not_a_library, "could not be loaded"},
+                          {other, "is not the charts module of this version"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const ui::ChartsModule module = ui::load_charts_module(c.file);
+        EXPECT_EQ(module.make, nullptr);
+        EXPECT_TRUE(module.problem.contains(c.file)) << module.problem.toStdString();
+        EXPECT_TRUE(module.problem.contains(c.says)) << module.problem.toStdString();
+
+        ui::HistoryWindow w(nullptr, module);
+        w.show();
+        w.render(small_session());
+        EXPECT_FALSE(w.charts_shown());
+        EXPECT_TRUE(w.findChildren<QChartView*>().isEmpty());
+        auto* line = w.findChild<QLabel*>("chartsMissing");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(), module.problem);
+        EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 8 cards");
+        EXPECT_EQ(w.findChild<QTableView*>("rounds")->model()->rowCount(), 4);
+    }
 }
 
 } // namespace

@@ -2,14 +2,15 @@
 # The Debian package as a player gets it: built with CPack from this build tree, unpacked into a
 # root of its own with dpkg -x, and the unpacked programs run from there.
 #
-#   package_test.sh STEP CPACK BUILD_DIR WORK_DIR VERSION APP_ID EV_BUILT
+#   package_test.sh STEP CPACK BUILD_DIR WORK_DIR VERSION APP_ID EV_BUILT CHARTS_DIR
 #
 # STEP is one of build (makes the package and unpacks it; the other steps need it first),
 # lintian, contents, program, velmora-ev. EV_BUILT is 1 when the build tree has velmora-ev, so
-# that a package without it is a fault rather than a skip. Exit 77: skipped.
+# that a package without it is a fault rather than a skip. CHARTS_DIR is the folder of the
+# charts module in the package, e.g. usr/lib/velmora. Exit 77: skipped.
 set -euo pipefail
 
-step=$1 cpack=$2 build_dir=$3 work=$4 version=$5 app_id=$6 ev_built=$7
+step=$1 cpack=$2 build_dir=$3 work=$4 version=$5 app_id=$6 ev_built=$7 charts_dir=$8
 root=$work/root
 
 fail() {
@@ -61,10 +62,14 @@ contents)
   [ -n "$(field Section)" ] || fail "no Section"
   [[ "$(field Depends)" == *libqt6widgets6* ]] ||
     fail "Depends lacks the Qt widgets library: '$(field Depends)'"
+  # The charts module's own library, which only the module names.
+  [[ "$(field Depends)" == *libqt6charts6* ]] ||
+    fail "Depends lacks the Qt Charts library: '$(field Depends)'"
   [ "$(field Description | wc -l)" -ge 2 ] || fail "no long description"
 
   for path in \
     usr/bin/velmora \
+    "$charts_dir/velmora-charts.so" \
     usr/share/velmora/velmora.html \
     "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" \
@@ -100,7 +105,8 @@ contents)
     fail "appstreamcli rejects the metainfo"
   grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo does not name release $version"
-  echo "the package holds the program, the help, the menu entry, the icons and the metainfo"
+  echo "the package holds the program, the charts, the help, the menu entry, the icons and the" \
+    "metainfo"
   ;;
 
 program)
@@ -110,6 +116,26 @@ program)
   # The program ends by itself once the rules window has been painted.
   VELMORA_END_WHEN_SHOWN=1 timeout 120 "$program" || fail "the unpacked program ended with $?"
   echo "the unpacked program started and showed the rules window"
+  # ... or the history window, with status 3 when it found no charts module.
+  VELMORA_END_WHEN_SHOWN=history timeout 120 "$program" ||
+    fail "the unpacked program ended with $? over the history window (3: no charts)"
+  echo "the unpacked program found its charts module and showed the history window"
+
+  # Without the module the history window opens all the same, saying why it has no charts.
+  bare=$work/without-charts
+  rm -rf "$bare"
+  cp -a "$root" "$bare"
+  rm "$bare/$charts_dir/velmora-charts.so"
+  log=$work/without-charts.log
+  status=0
+  VELMORA_END_WHEN_SHOWN=history timeout 120 "$bare/usr/bin/velmora" 2>"$log" || status=$?
+  if [ "$status" -ne 3 ]; then
+    cat "$log" >&2
+    fail "without its charts module the program ended with $status, not 3"
+  fi
+  grep -q "velmora-charts.so is missing" "$log" ||
+    fail "without its charts module the program did not say so: $(cat "$log")"
+  echo "without its charts module the program showed the history window all the same"
   ;;
 
 velmora-ev)
