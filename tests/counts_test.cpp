@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "table/table.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"
+#include "table/table.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <initializer_list>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"
+#include "table/table.h"
 
 namespace {
 

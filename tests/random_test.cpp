@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/action_decoder.h"
 #include "support/invariants.h"
 #include "support/scripted_host.h"
+#include "table/table.h"
 
 namespace velmora {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
 #include "support/table_helpers.h"
+#include "table/table.h"
 
 namespace velmora {
 namespace {

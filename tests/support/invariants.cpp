@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/action_decoder.h"
+#include "table/table.h"
 
 namespace velmora::testing {
 namespace {

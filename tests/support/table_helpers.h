@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/shoe.h"
-#include "table/table.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
+#include "table/table.h"
 
 namespace velmora::testing {
 
