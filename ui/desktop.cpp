@@ -112,14 +112,34 @@ void Desktop::toggle_history() {
         return;
     }
     w.render(shell_.round_history());
-    // Below the main window where the screen has room, else over its lower part.
+    // Beside the table where the screen has room for the whole window: below the main window
+    // (and the analysis window beside it), else right of them, else left of the main window;
+    // failing all, below it and pushed up onto the screen.
     const QRect main = main_->frameGeometry();
     const QRect area = main_->screen() != nullptr
                            ? main_->screen()->availableGeometry()
                            : QGuiApplication::primaryScreen()->availableGeometry();
-    QPoint at(main.left(), main.bottom() + 1);
-    at.setY(qMin(at.y(), area.bottom() - w.frameGeometry().height()));
-    at.setX(qMin(qMax(at.x(), area.left()), area.right() - w.frameGeometry().width()));
+    const QSize size = w.frameGeometry().size();
+    int right = main.right() + 1;
+    int below = main.bottom() + 1;
+    if (analysis_open()) {
+        const QRect beside = analysis_window()->frameGeometry();
+        if (beside.left() >= main.right()) right = qMax(right, beside.right() + 1);
+        if (beside.left() < main.left() + size.width()) below = qMax(below, beside.bottom() + 1);
+    }
+    const QPoint candidates[] = {
+        {main.left(), below}, {right, main.top()}, {main.left() - size.width(), main.top()}};
+    QPoint at = candidates[0];
+    bool fits = false;
+    for (const QPoint& c : candidates)
+        if (!fits && area.contains(QRect(c, size))) {
+            at = c;
+            fits = true;
+        }
+    if (!fits) {
+        at.setY(qMin(at.y(), area.bottom() - size.height()));
+        at.setX(qMin(qMax(at.x(), area.left()), area.right() - size.width()));
+    }
     w.move(qMax(at.x(), area.left()), qMax(at.y(), area.top()));
     w.show();
     w.raise();
