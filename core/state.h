@@ -63,6 +63,21 @@ struct Visible {
     bool operator==(const Visible&) const = default;
 };
 
+struct VisibleFlag {
+    const char* name; // the control it shows or hides
+    bool Visible::*member;
+};
+// The controls the table shows and hides, in the order the replay driver dumps them.
+inline constexpr std::array<VisibleFlag, 7> kVisibleFlags{{
+    {"Command4", &Visible::Command4},
+    {"nosplit", &Visible::nosplit},
+    {"hnd1", &Visible::hnd1},
+    {"hnd2", &Visible::hnd2},
+    {"hnd3", &Visible::hnd3},
+    {"hnd4", &Visible::hnd4},
+    {"ins", &Visible::ins},
+}};
+
 class BJ {
 public:
     BJ(Config& rules, Stats& stats, Host& host) : rules_(&rules), stats_(&stats), host_(&host) {}

@@ -337,17 +337,8 @@ void MainWindow::build() {
         else if (auto* label = findChild<QLabel*>(f.name))
             labels_.push_back({label, f.member});
     }
-    const std::array<std::pair<const char*, bool Visible::*>, 7> shown{{
-        {"Command4", &Visible::Command4},
-        {"nosplit", &Visible::nosplit},
-        {"hnd1", &Visible::hnd1},
-        {"hnd2", &Visible::hnd2},
-        {"hnd3", &Visible::hnd3},
-        {"hnd4", &Visible::hnd4},
-        {"ins", &Visible::ins},
-    }};
-    for (const auto& [name, flag] : shown)
-        shown_.push_back({findChild<QWidget*>(name), flag});
+    for (const VisibleFlag& f : kVisibleFlags)
+        shown_.push_back({findChild<QWidget*>(f.name), f.member});
     dealer_ = findChild<QRadioButton*>("Option1_0");
     player_ = findChild<QRadioButton*>("Option1_1");
 }

@@ -188,15 +188,9 @@ protected:
                 return field + " shows \"" + text.toStdString() + "\", the table holds \"" +
                        bj.*f.member + "\"";
         }
-        const std::pair<const char*, bool> shown[] = {
-            {"Command4", bj.visible.Command4}, {"nosplit", bj.visible.nosplit},
-            {"hnd1", bj.visible.hnd1},         {"hnd2", bj.visible.hnd2},
-            {"hnd3", bj.visible.hnd3},         {"hnd4", bj.visible.hnd4},
-            {"ins", bj.visible.ins},
-        };
-        for (const auto& [name, flag] : shown)
-            if (main().findChild<QWidget*>(name)->isHidden() == flag)
-                return std::string(name) + (flag ? " hidden" : " shown");
+        for (const VisibleFlag& f : kVisibleFlags)
+            if (main().findChild<QWidget*>(f.name)->isHidden() == bj.visible.*f.member)
+                return std::string(f.name) + (bj.visible.*f.member ? " hidden" : " shown");
         if (main().findChild<QRadioButton*>("Option1_0")->isChecked() !=
                 (bj.Option1 == Hand::Dealer) ||
             main().findChild<QRadioButton*>("Option1_1")->isChecked() !=

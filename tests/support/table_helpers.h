@@ -34,20 +34,10 @@ inline void deal_counting_aces(BJ& bj, Hand hand, std::initializer_list<Rank> ra
     }
 }
 
-struct VisibleRef {
-    const char* name;
-    bool Visible::*member;
-};
-// "ins" is also the caption field's name.
-inline constexpr std::array<VisibleRef, 7> kVisibleFlags{{
-    {"Command4", &Visible::Command4},
-    {"nosplit", &Visible::nosplit},
-    {"hnd1", &Visible::hnd1},
-    {"hnd2", &Visible::hnd2},
-    {"hnd3", &Visible::hnd3},
-    {"hnd4", &Visible::hnd4},
-    {"ins visible", &Visible::ins},
-}};
+// A visibility flag as the comparisons name it: "ins" is also the caption field's name.
+inline std::string visible_name(const VisibleFlag& f) {
+    return f.member == &Visible::ins ? "ins visible" : f.name;
+}
 
 struct CounterRef {
     const char* name;
@@ -92,7 +82,7 @@ inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
         if (a.*f.member != b.*f.member) out.push_back(f.name);
     if (a.Option1 != b.Option1) out.push_back("Option1");
     for (const auto& f : kVisibleFlags)
-        if (a.visible.*f.member != b.visible.*f.member) out.push_back(f.name);
+        if (a.visible.*f.member != b.visible.*f.member) out.push_back(visible_name(f));
     for (const auto& c : kCounters)
         if (a.*c.member != b.*c.member) out.push_back(c.name);
     for (const auto& r : kSplitResults)
@@ -113,7 +103,7 @@ inline void expect_round_cleared(const BJ& bj) {
         EXPECT_EQ(bj.*field_named(f), "") << f;
     EXPECT_EQ(bj.Option1, Hand::Player);
     for (const auto& f : kVisibleFlags)
-        EXPECT_FALSE(bj.visible.*f.member) << f.name;
+        EXPECT_FALSE(bj.visible.*f.member) << visible_name(f);
     EXPECT_EQ(bj.split_cnt, 0);
     EXPECT_EQ(bj.dbl_flag, 0);
     EXPECT_EQ(bj.sa_one, 0);

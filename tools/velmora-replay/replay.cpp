@@ -435,10 +435,9 @@ std::string Driver::dump() {
     for (const auto& f : kFields)
         fields[f.name] = bj.*f.member;
 
-    const Visible& v = bj.visible;
-    const ordered_json visible{
-        {"Command4", v.Command4}, {"nosplit", v.nosplit}, {"hnd1", v.hnd1}, {"hnd2", v.hnd2},
-        {"hnd3", v.hnd3},         {"hnd4", v.hnd4},       {"ins", v.ins}};
+    ordered_json visible = ordered_json::object();
+    for (const VisibleFlag& f : kVisibleFlags)
+        visible[f.name] = bj.visible.*f.member;
 
     const ordered_json vars{
         {"run_cnt", bj.run_cnt},       {"pl_total", bj.pl_total},     {"dl_total", bj.dl_total},
