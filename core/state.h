@@ -16,7 +16,9 @@ namespace velmora {
 enum class Rank : std::uint8_t { A, T, N9, N8, N7, N6, N5, N4, N3, N2 };
 inline constexpr std::size_t kRankCount = 10;
 
-enum class Hand : std::uint8_t { Dealer, Player }; // Option1(0), Option1(1)
+// The selector's positions: Option1(0), Option1(1), Option1(2). Under Others a card is another
+// seat's: it leaves the shoe and counts, and goes into no hand.
+enum class Hand : std::uint8_t { Dealer, Player, Others };
 
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.

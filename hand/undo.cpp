@@ -4,7 +4,7 @@
 namespace velmora {
 
 void take(BJ& bj, Hand hand, int slot) {
-    if (slot < 0 || slot > 7) return;
+    if (slot < 0 || slot > 7 || hand == Hand::Others) return;
     const bool player = hand == Hand::Player;
     const Slots& slots = player ? kPlayerSlots : kDealerSlots;
     std::string& card = bj.*slots[static_cast<std::size_t>(slot)];

@@ -372,7 +372,7 @@ std::string printable(const std::string& t) {
 }
 
 const char* hand_word(Hand h) {
-    return h == Hand::Dealer ? "dealer" : "player";
+    return h == Hand::Dealer ? "dealer" : h == Hand::Player ? "player" : "others";
 }
 
 } // namespace

@@ -44,9 +44,14 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         return n;
     };
     switch (action) {
-    case TableAction::Card: {
+    case TableAction::Card:
+    case TableAction::OthersCard: {
         if (after.Label15 == before.Label15) break; // refused: the card never left the shoe
         if (fresh) start_round(before);
+        if (action == TableAction::OthersCard || before.Option1 == Hand::Others) {
+            add_card(row(rank).key, journal::kOthers, after);
+            break;
+        }
         const bool player = before.Option1 == Hand::Player;
         const int hand = player ? player_hand_ : journal::kDealer;
         if (player) {
