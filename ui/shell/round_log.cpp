@@ -105,8 +105,9 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     case TableAction::Shuffle:
         // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
-        // dealer's and a player's card it leaves the cards where they are.
-        if (after.shoe_no != before.shoe_no && !fresh && holds_cards(before) && !holds_cards(after))
+        // dealer's and a player's card it leaves the cards where they are. The other seats'
+        // cards of a round no hand has joined yet go back into the new shoe with the rest.
+        if (after.shoe_no != before.shoe_no && !fresh && !holds_cards(after))
             close_round(before, false);
         break;
     case TableAction::Other:
