@@ -127,6 +127,11 @@ public:
     std::int16_t sa_one = 0, nors_on = 0, pl_ace_cnt = 0, dl_ace_cnt = 0;
     std::int16_t hnd1_done = 0, hnd2_done = 0, dbj_cnt = 0, dbst_cnt = 0;
 
+    // Set once the pair-splitting table has counted the split it advises for the pair now in the
+    // player's hand: a later pass over the same pair (another seat's card, a dealer's card taken
+    // back) advises it again without counting a split that was never taken.
+    bool split_advised = false;
+
     // Set once the dealer's bust has been counted in this hand, so that a hand counts one bust
     // however many refreshes see the dealer over 21.
     bool dealer_bust_counted = false;

@@ -18,6 +18,7 @@ void card(BJ& bj, Rank r) {
     const bool others = bj.Option1 == Hand::Others;
     if (!others) {
         const bool player = bj.Option1 == Hand::Player;
+        if (player) bj.split_advised = false; // a new hand for the pair tables
         std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
         const std::int16_t n = int16(counter);
         (player ? bj.pl_slot : bj.dl_slot) = n;
