@@ -105,8 +105,8 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     case TableAction::Shuffle:
         // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
-        // dealer's and a player's card it leaves the cards where they are. The other seats'
-        // cards of a round no hand has joined yet go back into the new shoe with the rest.
+        // dealer's and a player's card it leaves the cards where they are. A round of nothing
+        // but other seats' cards is closed too: they came out of the shoe just shuffled away.
         if (after.shoe_no != before.shoe_no && !fresh && !holds_cards(after))
             close_round(before, false);
         break;
