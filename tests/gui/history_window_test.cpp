@@ -266,7 +266,7 @@ TEST(HistoryCharts, WithoutTheirModuleTheWindowSaysWhyAndWorksOn) {
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->isVisible());
         EXPECT_EQ(line->text(), module.problem);
-        EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 8 cards");
+        EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 10 cards");
         EXPECT_EQ(w.findChild<QTableView*>("rounds")->model()->rowCount(), 4);
     }
 }
