@@ -23,11 +23,12 @@ std::string hex(std::uint64_t v) {
 TEST(DumpSignature, EveryDumpIsAsBefore) {
     const auto sig = testing::dump_signature(VELMORA_SOURCE_DIR);
     EXPECT_EQ(hex(sig.hash), hex(kSignature))
-        << "The replay dumps changed (" << sig.dumps << " dumps). scripts/dump-diff COMMIT "
-        << "(main, or the commit before yours) prints the first dump that differs, with the "
-           "script or random seed and the line it came from. If the change is meant, hold the "
-           "new value in tests/signature_test.cpp and say in the commit message why the "
-           "behaviour changed.";
+        << "The replay dumps changed (" << sig.dumps << " dumps).\n"
+        << "To see the first dump that differs, with the script or random seed and the line it "
+           "came from, run scripts/dump-diff COMMIT against a commit with the old value (HEAD "
+           "while the change is not committed, or main). If the change is meant, hold the new "
+           "value in tests/signature_test.cpp and say in the commit message what behaviour "
+           "changed and why.";
 }
 
 TEST(DumpSignature, HashIsFnv1a) {
