@@ -82,7 +82,7 @@ std::vector<Step> read_steps(const fs::path& file) {
 Source random_source(std::uint32_t seed) {
     Source s{std::string(kRandomOrigin) + std::to_string(seed), {}};
     int n = 0;
-    // Two bytes an action is more than enough: most take one or two.
+    // Two bytes an action, as a card takes: a session ends close to its last action.
     for (const auto& a : random_session(seed, 2 * kSessionActions, kSessionActions))
         s.steps.push_back({++n, {a}, {}});
     return s;
