@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::uint64_t kSignature = 0xf76c020ebb38b8f0ULL;
+constexpr std::uint64_t kSignature = 0xc1fe331566e0b359ULL;
 
 std::string hex(std::uint64_t v) {
     char buf[19];
