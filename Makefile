@@ -34,8 +34,13 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzz build/fuzz/tests/fuzz/velmora-fuzz $(FUZZ_SECONDS)
 
+# Every window on the default offscreen screen, then on a small screen, a large one and the large
+# one at a scale factor of 2 (with screen.png: the windows as they stand on that screen).
 snapshots: build
 	QT_QPA_PLATFORM=offscreen ./build/release/ui/velmora-snapshots build/snapshots
+	for screen in 1024x600 1600x1000 1600x1000x2; do \
+	  VELMORA_SCREEN=$$screen ./build/release/ui/velmora-snapshots build/snapshots/$$screen || exit 1; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -100,8 +100,8 @@ TEST(Placement, BesideTheMainWindowClearOfItWhereTheScreenHasRoom) {
          {{32, 0, 380, 380}, 1.0}},
         {"no room at its size: a little smaller, right of the main window", analysis, kMain, {},
          kSmall, kAnalysisOrder, {{671, 67, 353, 353}, 0.93}},
-        {"no room even smaller: where it covers least, at its size", analysis, kMain, {},
-         kLargeAtTwice, kAnalysisOrder, {{420, 120, 380, 380}, 1.0}},
+        {"no room even smaller: as small as it may be, where it covers least", analysis, kMain,
+         {}, kLargeAtTwice, kAnalysisOrder, {{515, 215, 285, 285}, 0.75}},
         {"below the main window first", history, kMain, {}, kLarge, kHistoryOrder,
          {{67, 406, 900, 560}, 1.0}},
         {"below the main window and the analysis window, a little smaller", history, kMain,
@@ -121,9 +121,10 @@ TEST(Placement, CoversLeastWhereNothingIsClear) {
     const Window analysis{{380, 380}, {}};
     constexpr Side order[] = {Side::Right, Side::Left, Side::Below, Side::Above};
     const Spot s = beside(analysis, 1.0, 0.75, kMain, {}, kLargeAtTwice, order);
-    for (int left = 0; left + 380 <= kLargeAtTwice.width; left += 20)
-        for (int top = 0; top + 380 <= kLargeAtTwice.height; top += 20)
-            EXPECT_LE(overlap(s.frame, kMain), overlap({left, top, 380, 380}, kMain))
+    const Size size = s.frame.size();
+    for (int left = 0; left + size.width <= kLargeAtTwice.width; left += 5)
+        for (int top = 0; top + size.height <= kLargeAtTwice.height; top += 5)
+            EXPECT_LE(overlap(s.frame, kMain), overlap({left, top, size.width, size.height}, kMain))
                 << left << "," << top;
 }
 

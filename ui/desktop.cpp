@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -35,11 +36,11 @@ void show_centred(QWidget& window, bool wanted, const placement::Rect& area) {
 }
 
 // The history window opens below the main window first: it is wide, and a wide screen has room
-// under the table more often than beside it. It may shrink to fit beside the main window down
-// to this part of its size.
+// under the table more often than beside it. It may shrink down to this part of its size to
+// stand clear of the main window, or to cover less of it.
 constexpr placement::Side kHistoryOrder[] = {placement::Side::Below, placement::Side::Right,
                                              placement::Side::Left, placement::Side::Above};
-constexpr double kHistoryLeast = 0.6;
+constexpr double kHistoryLeast = 0.7;
 
 } // namespace
 
@@ -129,14 +130,24 @@ void Desktop::toggle_history() {
     const QSize size = width && height && *width > 0 && *height > 0
                            ? to_px_size(*width, *height, dpi)
                            : to_px_size(kHistoryWidth, kHistoryHeight, dpi * ui::zoom());
-    placement::Window window = measure(w);
-    window.client = {size.width(), size.height()};
-    const std::vector<placement::Rect> others = frames_beside(&w);
-    const placement::Spot spot =
-        spot_beside(window, 1.0, kHistoryLeast, at, *main_, others, kHistoryOrder);
-    w.resize(qRound(size.width() * spot.scale), qRound(size.height() * spot.scale));
-    w.move(spot.frame.left, spot.frame.top);
+    // Never below the size its layout needs.
+    auto place = [&](QSize least) {
+        placement::Window window = measure(w);
+        window.client = {size.width(), size.height()};
+        const double least_scale =
+            std::max({kHistoryLeast, static_cast<double>(least.width()) / size.width(),
+                      static_cast<double>(least.height()) / size.height()});
+        const placement::Spot spot =
+            spot_beside(window, 1.0, least_scale, at, *main_, frames_beside(&w), kHistoryOrder);
+        w.resize(qRound(size.width() * spot.scale), qRound(size.height() * spot.scale));
+        w.move(spot.frame.left, spot.frame.top);
+    };
+    place(w.minimumSizeHint());
     w.show();
+    // The charts tell their least size only once shown: a window that comes out larger than
+    // planned is placed again with it.
+    w.layout()->activate();
+    if (!main_area().contains(frame_of(w))) place(w.minimumSize());
     w.raise();
 }
 

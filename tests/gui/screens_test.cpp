@@ -132,12 +132,14 @@ TEST_F(Screens, PlacesStoredOnALargerScreenComeWhollyOntoThisOne) {
 TEST_F(Screens, ZoomScalesTheWindowsAsFarAsTheScreenHasRoom) {
     start_and_accept();
     press_key(Qt::Key_F2);
+    press_key(Qt::Key_F3);
     const QSize at_100 = main().size();
     const QFont font_100 = main().findChild<QWidget*>("resp")->font();
     for (int i = 0; i < 8; ++i) // more steps than there are
         press_key(Qt::Key_Equal, Qt::ControlModifier);
     expect_on_screen(main());
     expect_on_screen(analysis());
+    expect_on_screen(d().history_window());
     const double scale = ui::scale_of(main());
     // Two where the screen has room for it, else as large as the screen takes.
     if (placement::fitting_scale(ui::measure(main()), area().size(), 2.0) == 2.0) {

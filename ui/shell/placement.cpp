@@ -144,7 +144,9 @@ Spot beside(const Window& window, double scale, double least_scale, const Rect& 
         const Best b = best_place(window.at(s), main, others, area, order);
         if (b.cost == Cost{}) return {b.frame, s};
     }
-    return {first.frame, scale};
+    // No room at all: as small as it may be, so that it covers the least.
+    if (least_scale >= scale) return {first.frame, scale};
+    return {best_place(window.at(least_scale), main, others, area, order).frame, least_scale};
 }
 
 int zoom_step(int percent, int direction) {

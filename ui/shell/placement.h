@@ -61,9 +61,9 @@ struct Spot {
 
 // A window beside the main window, wholly in `area`. At `scale` where some place there covers
 // neither the main window nor the `others` already open; failing that at the largest scale down
-// to `least_scale` that leaves room for such a place; failing that at `scale`, where it covers
-// the least of the main window, then of the others. Among equal places the first side of `order`
-// wins, next to the main window rather than away from it.
+// to `least_scale` that leaves room for such a place; failing that at `least_scale`, where it
+// covers the least of the main window, then of the others. Among equal places the first side of
+// `order` wins, next to the main window rather than away from it.
 Spot beside(const Window& window, double scale, double least_scale, const Rect& main,
             std::span<const Rect> others, const Rect& area, std::span<const Side> order);
 
