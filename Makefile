@@ -21,7 +21,10 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-package: build
+# Builds only what the package holds (not the tests and the benchmarks).
+package: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target velmora-package-contents
 	rm -f build/release/velmora_*.deb
 	cd build/release && cpack
 	lintian --fail-on error build/release/velmora_*.deb
