@@ -50,6 +50,12 @@ TEST(Placement, ScreenOfAWindowIsTheOneItOverlapsMost) {
     EXPECT_EQ(screen_of({5000, 5000, 10, 10}, screens, 1), 1u) << "on none: the fallback";
 }
 
+TEST(Placement, CentredOnTheAreaAndWhollyInIt) {
+    EXPECT_EQ(centred({400, 200}, kSmall), (Rect{312, 200, 400, 200}));
+    EXPECT_EQ(centred({400, 200}, {1600, 0, 1024, 600}), (Rect{1912, 200, 400, 200}));
+    EXPECT_EQ(centred({1100, 700}, kSmall), (Rect{0, 0, 1100, 700})) << "larger: at its corner";
+}
+
 TEST(Placement, FittingScaleIsTheWantedOneWhereTheScreenHasRoom) {
     struct Case {
         Window window;

@@ -209,8 +209,7 @@ void Desktop::apply_zoom() {
     const bool analysis_clear =
         analysis != nullptr && placement::overlap(frame_of(*analysis), frame_of(*main_)) == 0;
     const placement::Rect area = main_area();
-    set_scale(*main_,
-              std::max(0.5, placement::fitting_scale(measure(*main_), area.size(), ui::zoom())));
+    scale_to_fit(*main_, area);
     const placement::Rect frame = frame_of(*main_);
     if (const placement::Rect on = placement::within(frame, area); on != frame)
         main_->move(on.left, on.top);

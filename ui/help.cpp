@@ -54,11 +54,7 @@ void show_in_viewer(const QString& path) {
         window.client = {wanted.width(), wanted.height()};
         const double s = std::min(1.0, placement::fitting_scale(window, area.size(), 1.0));
         v->resize(qRound(wanted.width() * s), qRound(wanted.height() * s));
-        const placement::Size at = window.at(s);
-        const placement::Rect r =
-            placement::within({area.left + (area.width - at.width) / 2,
-                               area.top + (area.height - at.height) / 2, at.width, at.height},
-                              area);
+        const placement::Rect r = placement::centred(window.at(s), area);
         v->move(r.left, r.top);
     }
     if (QFileInfo::exists(path))

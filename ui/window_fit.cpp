@@ -145,25 +145,23 @@ double scale_of(const QWidget& window) {
     return now.isValid() ? now.toDouble() : 1.0;
 }
 
+void scale_to_fit(QWidget& window, const placement::Rect& area) {
+    set_scale(window,
+              std::max(kSmallest, placement::fitting_scale(measure(window), area.size(), zoom())));
+}
+
 void centre_fitted(QWidget& window, const placement::Rect& area) {
-    const placement::Window w = measure(window);
-    const double s = std::max(kSmallest, placement::fitting_scale(w, area.size(), zoom()));
-    set_scale(window, s);
-    const Size at = w.at(s);
-    const Rect centred{area.left + (area.width - at.width) / 2,
-                       area.top + (area.height - at.height) / 2, at.width, at.height};
-    const Rect r = placement::within(centred, area);
+    scale_to_fit(window, area);
+    const Rect r = placement::centred(measure(window).at(scale_of(window)), area);
     window.move(r.left, r.top);
 }
 
 placement::Rect place_stored(QWidget& window, QPoint stored, QPoint instead) {
     const placement::Window w = measure(window);
-    const std::vector<Rect> areas = screen_areas();
     const Size wanted = w.at(zoom());
-    const Rect area = area_holding({stored.x(), stored.y(), wanted.width, wanted.height});
-    const double s = std::max(kSmallest, placement::fitting_scale(w, area.size(), zoom()));
-    set_scale(window, s);
-    const Size at = w.at(s);
+    scale_to_fit(window, area_holding({stored.x(), stored.y(), wanted.width, wanted.height}));
+    const Size at = w.at(scale_of(window));
+    const std::vector<Rect> areas = screen_areas();
     const Rect on = placement::onto_screens({stored.x(), stored.y(), at.width, at.height}, areas,
                                             {instead.x(), instead.y(), at.width, at.height});
     window.move(on.left, on.top);

@@ -36,6 +36,8 @@ placement::Window measure(const QWidget& window);
 // same pixels; a window never scaled costs nothing.
 void set_scale(QWidget& window, double scale);
 double scale_of(const QWidget& window);
+// Sets a window of fixed layout to the zoom, or as large as fits the area.
+void scale_to_fit(QWidget& window, const placement::Rect& area);
 
 // A window of fixed layout centred on an area, at the zoom or as large as fits it.
 void centre_fitted(QWidget& window, const placement::Rect& area);

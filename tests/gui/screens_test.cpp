@@ -154,9 +154,11 @@ TEST_F(Screens, ZoomScalesTheWindowsAsFarAsTheScreenHasRoom) {
                 font_100.pointSizeF() * scale, 0.01);
     EXPECT_LE(ui::scale_of(analysis()), scale + 1e-9);
 
+    const std::string cards_left = shown("Label15");
     press_key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(main().size(), at_100);
     EXPECT_EQ(stored("Zoom"), "100");
+    EXPECT_EQ(shown("Label15"), cards_left) << "Ctrl+0 entered a ten";
 }
 
 } // namespace

@@ -109,6 +109,12 @@ Rect within(Rect window, const Rect& area) {
     return window;
 }
 
+Rect centred(Size size, const Rect& area) {
+    return within({area.left + (area.width - size.width) / 2,
+                   area.top + (area.height - size.height) / 2, size.width, size.height},
+                  area);
+}
+
 Rect onto_screens(const Rect& window, std::span<const Rect> screens, const Rect& instead) {
     if (screens.empty()) return window;
     for (const Rect& s : screens)

@@ -35,6 +35,9 @@ std::size_t screen_of(const Rect& window, std::span<const Rect> screens, std::si
 // stands at the area's left or top edge.
 Rect within(Rect window, const Rect& area);
 
+// A window of `size` in the middle of the area, moved wholly into it.
+Rect centred(Size size, const Rect& area);
+
 // A stored place as it is when it lies wholly on a screen; otherwise moved wholly onto the screen
 // it overlaps most. A place on no screen at all is replaced by `instead` first.
 Rect onto_screens(const Rect& window, std::span<const Rect> screens, const Rect& instead);
