@@ -13,9 +13,9 @@ namespace velmora::ui {
 
 // False when the variable is set but not understood or the file cannot be written.
 inline bool use_test_screen(const QString& folder) {
-    const QByteArray spec = qgetenv("VELMORA_SCREEN");
-    if (spec.isEmpty()) return true;
-    const QList<QByteArray> parts = spec.split('x');
+    const QByteArray asked = qgetenv("VELMORA_SCREEN");
+    if (asked.isEmpty()) return true;
+    const QList<QByteArray> parts = asked.split('x');
     if (parts.size() < 2 || parts.size() > 3) return false;
     bool ok_w = false, ok_h = false;
     const int width = parts[0].toInt(&ok_w), height = parts[1].toInt(&ok_h);
