@@ -17,7 +17,7 @@ std::size_t heap_of(const std::string& s) {
 
 void RoundLog::start_round(const BJ& before) {
     in_play_ = journal::Round{};
-    in_play_.shoe = before.shoe_no;
+    in_play_.shoe = session_shoe(before);
     in_play_.running_count = before.run_cnt;
     in_play_.true_count = num(before.tcnt);
     in_play_.bet = before.bet;
@@ -115,7 +115,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
     }
     if (in_play_.cards.empty()) {
         in_play_ = journal::Round{};
-        in_play_.shoe = after.shoe_no;
+        in_play_.shoe = session_shoe(after);
         return;
     }
     note_advice(after);
@@ -159,7 +159,7 @@ void RoundLog::close_round(const BJ& before, bool complete) {
     in_play_.complete = complete;
     auto node = std::make_shared<ClosedRound>();
     node->round = std::move(in_play_);
-    node->shoe_no = before.shoe_no;
+    node->shoe_no = session_shoe(before);
     node->decks = before.shoe_decks;
     node->count = closed_ ? closed_->count + 1 : 1;
     node->before = closed_;
