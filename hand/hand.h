@@ -8,6 +8,10 @@ namespace velmora {
 // The advice pass after every change to a hand: totals first, then the strategy dispatch.
 void adv(BJ& bj);
 void cnt_aces(BJ& bj);
+// A hand's total over its first `count` slots; each slot's value is kept in `values` as it is
+// read.
+std::int16_t sum_slots(const BJ& bj, const Slots& slots, std::array<std::int16_t, 8>& values,
+                       std::size_t count = 8);
 void dcnt_aces(BJ& bj);
 
 // The probability refresh: safe and bust chances, the Hard/Soft label, the true count, settlement.

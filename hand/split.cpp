@@ -10,12 +10,9 @@ void back_to_first_card(BJ& bj) {
     bj.plcrdtot = "1";
     for (std::size_t i = 1; i < 8; ++i)
         bj.*kPlayerSlots[i] = "0";
-    long long sum = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
-        sum += bj.pl_vals[i];
-    }
-    bj.pl_total = checked16(sum);
+    // Six slots, as the return has always read them: the last two values wait for the next
+    // totals.
+    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals, 6);
     bj.hrdtot = text(bj.pl_total);
 }
 
