@@ -20,6 +20,24 @@ inline constexpr std::size_t kRankCount = 10;
 // seat's: it leaves the shoe and counts, and goes into no hand.
 enum class Hand : std::uint8_t { Dealer, Player, Others };
 
+// What a table action did, for the round log and the journal to follow the round by.
+struct Done {
+    enum class What : std::uint8_t {
+        Nothing,    // refused, or undone by a count past its limit
+        Card,       // a card out of the shoe: into `hand`, or to another seat (Others)
+        Natural,    // a natural into `hand`: its ace, its ten or both
+        TakenBack,  // the last card of `hand` back into the shoe
+        Split,      // the pair parted: the hand is back to its first card
+        HandClosed, // New Hand counted the round
+        Shuffled,   // a new shoe
+    };
+    What what = What::Nothing;
+    Hand hand = Hand::Player;
+    bool ace = false, ten = false; // the natural's cards that came out of the shoe
+
+    bool operator==(const Done&) const = default;
+};
+
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.
 class Host {

@@ -22,7 +22,7 @@ void tally(BJ& bj);
 void s_tally(BJ& bj);
 
 // The New Hand button: the guard, then new_h.
-void new_hand(BJ& bj);
+Done new_hand(BJ& bj);
 void new_h(BJ& bj);
 // Both hands emptied with their totals, chances and advice; the player selected; Split and the
 // insurance label hidden. New Hand and a Shuffle during a hand both start here.
@@ -31,7 +31,7 @@ inline constexpr const char* kNewHandGuardMessage =
     "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.";
 
 // The split buttons.
-void split(BJ& bj);
+Done split(BJ& bj);
 void nosplit(BJ& bj);
 // What NoSplit does to split_cnt and the split buttons, without its hit/stand advice: also used
 // when the player takes a card instead of splitting.
@@ -43,14 +43,14 @@ void hnd4(BJ& bj);
 
 // The natural buttons: the whole natural into an empty hand, or its missing card into a hand that
 // holds only an ace or a ten.
-void dealer_bj(BJ& bj);
-void player_bj(BJ& bj);
+Done dealer_bj(BJ& bj);
+Done player_bj(BJ& bj);
 inline constexpr const char* kNaturalNotEmptyMessage =
     "A natural is entered into an empty hand, or into a hand showing only its ace or its ten. Take "
     "back the other cards already in this hand first, or enter the cards one by one.";
 
 // Double-click on a hand slot (0 to 7) of a hand.
-void take(BJ& bj, Hand hand, int slot);
+Done take(BJ& bj, Hand hand, int slot);
 inline constexpr const char* kUndoStep2Message = "Undo Step 2 Complete! Continue play.";
 inline constexpr const char* kTakeEmptyMessage =
     "That slot holds no card, so there is nothing to take back.";

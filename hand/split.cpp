@@ -18,7 +18,9 @@ void back_to_first_card(BJ& bj) {
 
 } // namespace
 
-void split(BJ& bj) {
+Done split(BJ& bj) {
+    // The hand goes back to its first card: one already there has nothing to part.
+    const Done done = bj.plcrdtot != "1" ? Done{Done::What::Split} : Done{};
     bj.split_advised = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 2) bj.visible.hnd3 = true;
@@ -28,6 +30,7 @@ void split(BJ& bj) {
     back_to_first_card(bj);
     bj.visible.Command4 = false;
     adv(bj);
+    return done;
 }
 
 void decline_split(BJ& bj) {
