@@ -90,6 +90,8 @@ std::string analysis_text(const BJ& bj, analysis::Engine& engine) {
     return ev::values_json(engine.spot(*spot));
 }
 
+// Why a script line is malformed, or why an action is refused; nullopt for neither.
+using Malformed = std::optional<std::string>;
 using Refusal = std::optional<std::string>;
 using Args = std::span<const std::string_view>;
 
@@ -113,23 +115,23 @@ struct VerbRow {
     Verb verb;
     int arity;
     // Fills the action from the words after the verb; returns why they are malformed.
-    Refusal (*read)(std::string_view word, Args args, Action& a);
+    Malformed (*read)(std::string_view word, Args args, Action& a);
     Gate gate;
     // Why the control cannot be used now, beyond its window's gate.
     Refusal (*unreachable)(const Shell& shell, const Action& a);
     Refusal (*run)(Driver& d, const Action& a, std::ostream& out);
 };
 
-Refusal no_args(std::string_view, Args, Action&) {
+Malformed no_args(std::string_view, Args, Action&) {
     return std::nullopt;
 }
 
-template <int N> Refusal hand_number(std::string_view, Args, Action& a) {
+template <int N> Malformed hand_number(std::string_view, Args, Action& a) {
     a.number = N;
     return std::nullopt;
 }
 
-Refusal read_store(std::string_view, Args args, Action& a) {
+Malformed read_store(std::string_view, Args args, Action& a) {
     const auto rest = args[0];
     const auto after_key = rest.find(' ');
     const auto key = rest.substr(0, after_key);
@@ -139,12 +141,12 @@ Refusal read_store(std::string_view, Args args, Action& a) {
     return std::nullopt;
 }
 
-Refusal read_text(std::string_view, Args args, Action& a) {
+Malformed read_text(std::string_view, Args args, Action& a) {
     a.value = args[0];
     return std::nullopt;
 }
 
-Refusal read_rule(std::string_view word, Args args, Action& a) {
+Malformed read_rule(std::string_view word, Args args, Action& a) {
     const bool is_check = word == "check";
     const auto key = key_named(args[0]);
     if (!key || (info(*key).group == Group::Switch) != is_check)
@@ -158,7 +160,7 @@ Refusal read_rule(std::string_view word, Args args, Action& a) {
     return std::nullopt;
 }
 
-Refusal read_move(std::string_view, Args args, Action& a) {
+Malformed read_move(std::string_view, Args args, Action& a) {
     const auto left = twips_word(args[0]);
     const auto top = twips_word(args[1]);
     if (!left || !top) return "'move' takes two whole numbers of twips";
@@ -167,21 +169,21 @@ Refusal read_move(std::string_view, Args args, Action& a) {
     return std::nullopt;
 }
 
-Refusal read_rank(std::string_view, Args args, Action& a) {
+Malformed read_rank(std::string_view, Args args, Action& a) {
     const auto r = rank_word(args[0]);
     if (!r) return "unknown rank " + quoted(args[0]);
     a.rank = *r;
     return std::nullopt;
 }
 
-Refusal read_hand(std::string_view, Args args, Action& a) {
+Malformed read_hand(std::string_view, Args args, Action& a) {
     if (args[0] != "dealer" && args[0] != "player" && args[0] != "others")
         return "select takes 'dealer', 'player' or 'others', not " + quoted(args[0]);
     a.hand = args[0] == "dealer" ? Hand::Dealer : args[0] == "player" ? Hand::Player : Hand::Others;
     return std::nullopt;
 }
 
-Refusal read_slot(std::string_view, Args args, Action& a) {
+Malformed read_slot(std::string_view, Args args, Action& a) {
     for (int i = 0; i < 8; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         if (args[0] == kPlayerSlotNames[slot] || args[0] == kDealerSlotNames[slot]) {
@@ -194,7 +196,7 @@ Refusal read_slot(std::string_view, Args args, Action& a) {
 }
 
 // A question's answer, or the burn-card window's: the verb is the one the words name.
-Refusal read_reply(std::string_view, Args args, Action& a) {
+Malformed read_reply(std::string_view, Args args, Action& a) {
     if (args.size() == 1 && (args[0] == "ok" || args[0] == "cancel")) {
         a.verb = Verb::ReplyQuestion;
         a.on = args[0] == "ok";
