@@ -46,9 +46,11 @@ enum class TableAction {
 
 class RoundLog {
 public:
-    // Reads what the action did to the table: `before` as the action found it, `after` as it left
-    // it. `rank` is the card's rank for TableAction::Card, `number` the H button's.
-    void observe(const BJ& before, const BJ& after, TableAction action, Rank rank, int number);
+    // Follows the round by what the action did: `before` is the table as the action found it,
+    // `after` as it left it. `rank` is the card's rank for TableAction::Card, `number` the H
+    // button's.
+    void observe(const BJ& before, const BJ& after, TableAction action, const Done& done, Rank rank,
+                 int number);
 
     // The round in play: every card, with its counts, the advice, the hands so far.
     const journal::Round& in_play() const { return in_play_; }
