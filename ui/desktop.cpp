@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <filesystem>
 
 #include "ui/analysis_window.h"
 #include "ui/artwork.h"
@@ -76,18 +77,24 @@ bool Desktop::main_shown() const {
     return main_ != nullptr && main_->isVisible();
 }
 
+void Desktop::open_journal() {
+    if (journal_opened_ || journal_path_.empty()) return;
+    journal_opened_ = true;
+    // A fault is told by the shell, once, when the first Accept begins the session.
+    journal_.open(journal_path_);
+    shell_.attach_journal(journal_);
+}
+
 void Desktop::start() {
+    // Only a journal that is there can hold a shoe left in play.
+    std::error_code ec;
+    if (std::filesystem::exists(journal_path_, ec)) open_journal();
     shell_.start();
     render();
 }
 
 void Desktop::accept() {
-    if (!journal_opened_ && !journal_path_.empty()) {
-        journal_opened_ = true;
-        // A fault is told by the shell, once, when the first Accept begins the session.
-        journal_.open(journal_path_);
-        shell_.attach_journal(journal_);
-    }
+    open_journal();
     shell_.accept();
 }
 

@@ -255,8 +255,11 @@ std::optional<std::string> Driver::refusal(const Action& a) const {
     if (w.ended)
         return a.verb == Verb::Dump ? std::nullopt
                                     : std::optional<std::string>("the program has ended");
+    // Answers are queued before `start` too: the question whether to resume a shoe left in
+    // play comes with it.
     if (!shell_.started())
-        return a.verb == Verb::Store || a.verb == Verb::Start
+        return a.verb == Verb::Store || a.verb == Verb::Start || a.verb == Verb::ReplyQuestion ||
+                       a.verb == Verb::ReplyBurn
                    ? std::nullopt
                    : std::optional<std::string>("the program has not started");
 
@@ -421,9 +424,11 @@ std::optional<std::string> Driver::apply(const Action& a, std::ostream& out) {
         host_.burns.push_back(a.burn);
         break;
     case Verb::Dump:
-        out << dump() << '\n';
+        // Line by line, so that a reader sees each dump as soon as its action has run.
+        out << dump() << '\n' << std::flush;
         break;
     }
+    shell_.keep_table();
     return std::nullopt;
 }
 
