@@ -298,14 +298,18 @@ std::size_t run_and_kill(const std::string& script, const std::string& journal, 
     FILE* from = ::fdopen(out[0], "r");
     char* line = nullptr;
     std::size_t size = 0, dumps = 0;
-    while (dumps<before&& ::getline(&line, &size, from)> 0)
-        ++dumps;
+    // A line cut off by the kill is not a dump written.
+    auto read_dump = [&] {
+        const ssize_t n = ::getline(&line, &size, from);
+        if (n > 0 && line[n - 1] == '\n') ++dumps;
+        return n > 0;
+    };
+    while (dumps < before && read_dump()) {}
     ::usleep(static_cast<useconds_t>(wait_us));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    while (::getline(&line, &size, from) > 0)
-        ++dumps;
+    while (read_dump()) {}
     std::free(line);
     std::fclose(from);
     return dumps;
