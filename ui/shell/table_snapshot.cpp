@@ -12,8 +12,8 @@ namespace {
 // The first line: what wrote the text, and the form of the lines below it.
 constexpr std::string_view kHeader = "velmora-table 1";
 
-// One line a member: "part.name value". A value never holds a blank or a line break: texts are
-// written with every byte outside the printable ASCII letters, and the separators of lists,
+// One line a member: "part.name value". A value never holds a blank or a line break: in texts,
+// every byte that is not printable ASCII, the backslash and the separators of lists are written
 // as \xHH. A list is its items separated by ';', each item's fields by ','.
 
 bool written_as_is(char c) {
