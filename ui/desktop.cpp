@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
+#include <filesystem>
 
 #include "rules/settings.h"
 
@@ -80,20 +81,26 @@ bool Desktop::main_shown() const {
     return main_ != nullptr && main_->isVisible();
 }
 
+void Desktop::open_journal() {
+    if (journal_opened_ || journal_path_.empty()) return;
+    journal_opened_ = true;
+    // A fault is told by the shell, once, when the first Accept begins the session.
+    journal_.open(journal_path_);
+    shell_.attach_journal(journal_);
+}
+
 void Desktop::start() {
     zoom_percent_ = placement::stored_zoom(*read_setting(shell_.store(), kZoomKey));
     apply_zoom();
+    // Only a journal that is there can hold a shoe left in play.
+    std::error_code ec;
+    if (std::filesystem::exists(journal_path_, ec)) open_journal();
     shell_.start();
     render();
 }
 
 void Desktop::accept() {
-    if (!journal_opened_ && !journal_path_.empty()) {
-        journal_opened_ = true;
-        // A fault is told by the shell, once, when the first Accept begins the session.
-        journal_.open(journal_path_);
-        shell_.attach_journal(journal_);
-    }
+    open_journal();
     shell_.accept();
 }
 

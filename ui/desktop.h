@@ -33,10 +33,11 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    // Start-up after the splash: the rules are loaded and the rules window shows, Accept only.
+    // Start-up after the splash: the rules are loaded and the rules window shows, Accept only;
+    // or, when the journal holds a shoe left in play, the player is asked whether to resume it.
     void start();
-    // The rules window's Accept. The journal is opened at the first, not at start-up, so that
-    // the program starts as fast with a long journal as with none.
+    // The rules window's Accept. A journal file that is not there yet is made at the first, so
+    // that a run that ends before it leaves nothing behind.
     void accept();
     // F3 and the History button: the history window opens where it was left, the first time
     // beside the main window; or closes, its place and size kept.
@@ -44,10 +45,11 @@ public:
     bool history_shown() const;
     HistoryWindow& history_window();
 
-    // Runs one handler, then renders.
+    // Runs one handler, keeps the table in the journal, then renders.
     template <class Handler> void act(Handler&& handler) {
         if (shell_.windows().ended) return;
         handler();
+        shell_.keep_table();
         render();
     }
 
@@ -91,6 +93,7 @@ private:
     void apply_zoom();
     // The usable area of the main window's screen; before it shows, of the screen it opens on.
     placement::Rect main_area() const;
+    void open_journal();
 
     HelpOpener help_;
     QtHost host_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 
@@ -559,6 +560,19 @@ std::vector<Action> parse_description(std::string_view line, std::string& error)
     error = parsed.error;
     if (!parsed.action) return {};
     return {*parsed.action};
+}
+
+std::vector<Action> seeded_session(std::uint32_t seed, std::size_t bytes, std::size_t most) {
+    Action start, accept;
+    start.verb = Verb::Start;
+    accept.verb = Verb::Accept;
+    const std::vector<Action> opening{start, accept};
+    std::vector<std::uint8_t> all = encode_actions(opening);
+    // mt19937's output is fixed by the standard; the distributions are not.
+    std::mt19937 rng(seed);
+    for (std::size_t i = 0; i < bytes; ++i)
+        all.push_back(static_cast<std::uint8_t>(rng() & 0xFF));
+    return decode_actions(all, most);
 }
 
 } // namespace velmora::testing

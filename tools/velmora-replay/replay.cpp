@@ -321,7 +321,8 @@ Refusal run_burn(Driver& d, const Action& a, std::ostream&) {
 }
 
 Refusal run_dump(Driver& d, const Action&, std::ostream& out) {
-    out << d.dump() << '\n';
+    // Line by line, so that a reader sees each dump as soon as its action has run.
+    out << d.dump() << '\n' << std::flush;
     return std::nullopt;
 }
 
@@ -452,9 +453,12 @@ std::optional<std::string> Driver::refusal(const Action& a) const {
     if (w.ended)
         return row.gate == Gate::Dump ? std::nullopt
                                       : std::optional<std::string>("the program has ended");
+    // Answers are queued before `start` too: the question whether to resume a shoe left in
+    // play comes with it.
     if (!shell_.started())
-        return row.gate == Gate::Setup ? std::nullopt
-                                       : std::optional<std::string>("the program has not started");
+        return row.gate == Gate::Setup || row.gate == Gate::Script
+                   ? std::nullopt
+                   : std::optional<std::string>("the program has not started");
 
     switch (row.gate) {
     case Gate::Setup:
@@ -479,7 +483,9 @@ std::optional<std::string> Driver::refusal(const Action& a) const {
 
 std::optional<std::string> Driver::apply(const Action& a, std::ostream& out) {
     if (auto why = refusal(a)) return why;
-    return row_of(a.verb).run(*this, a, out);
+    auto why = row_of(a.verb).run(*this, a, out);
+    shell_.keep_table();
+    return why;
 }
 
 std::string Driver::dump() {

@@ -182,6 +182,21 @@ std::vector<journal::Round> RoundLog::closed_rounds() const {
     return out;
 }
 
+void RoundLog::set_closed(std::vector<journal::Round> rounds) {
+    closed_.reset();
+    for (journal::Round& r : rounds) {
+        auto node = std::make_shared<ClosedRound>();
+        // The id is the node's, as for a round written in this run.
+        node->id = r.id;
+        r.id = 0;
+        node->shoe_no = r.shoe;
+        node->round = std::move(r);
+        node->count = closed_ ? closed_->count + 1 : 1;
+        node->before = std::move(closed_);
+        closed_ = std::move(node);
+    }
+}
+
 std::size_t RoundLog::bytes() const {
     std::size_t total = in_play_.cards.capacity() * sizeof(journal::Card) +
                         in_play_.advice.capacity() * sizeof(journal::Advice) +

@@ -58,6 +58,8 @@ public:
     const std::shared_ptr<ClosedRound>& closed() const { return closed_; }
     // The closed rounds in the order they were played.
     std::vector<journal::Round> closed_rounds() const;
+    // The closed rounds of a resumed session, as the journal gives them back, oldest first.
+    void set_closed(std::vector<journal::Round> rounds);
 
     // The round in play as it stands, closed as cut short (the program ends with it on the
     // table); nullopt when it holds no card.
@@ -76,6 +78,7 @@ public:
     std::size_t bytes() const;
 
 private:
+    friend class TableSnapshot; // it names every member below
     void start_round(const BJ& before);
     void add_card(char rank, int hand, const BJ& after);
     void note_advice(const BJ& after);
