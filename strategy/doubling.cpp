@@ -32,6 +32,9 @@ bool fires(const Cell& cell, double tc) {
 }
 
 void advise_double(BJ& bj) {
+    // A pair the player doubles is not split: the split the pair table offered goes, as NoSplit
+    // would take it, or the dealer's cards would settle a split hand never played.
+    if (bj.resp == "Split") decline_split(bj);
     bj.resp = "Double";
     bj.dbl_flag = 1;
     prob(bj);

@@ -44,7 +44,10 @@ void split_table(BJ& bj, std::span<const Rule> chain, int resets_nors) {
     bj.visible.hnd1 = true;
     bj.visible.hnd2 = true;
     bj.visible.nosplit = true;
-    bj.split_cnt = checked16(bj.split_cnt + 1);
+    if (!bj.split_advised) {
+        bj.split_cnt = checked16(bj.split_cnt + 1);
+        bj.split_advised = true;
+    }
     if (r->pair == 11) {
         const Config& rules = bj.rules();
         bj.sa_one = rules[Key::SA1] ? 1 : 0;

@@ -5,11 +5,15 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "journal/journal.h"
 #include "ui/help.h"
 #include "ui/host.h"
+#include "ui/shell/placement.h"
 #include "ui/shell/shell.h"
+
+class QWidget;
 
 namespace velmora::ui {
 
@@ -23,7 +27,7 @@ class StatsWindow;
 class Desktop {
 public:
     // `journal`: the journal file the session's rounds are written to; empty for none.
-    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener(),
+    explicit Desktop(SettingsStore& store, HelpOpener help = help_viewer(),
                      std::string journal = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -34,7 +38,8 @@ public:
     // The rules window's Accept. The journal is opened at the first, not at start-up, so that
     // the program starts as fast with a long journal as with none.
     void accept();
-    // F3 and the History button: the history window opens beside the main window, or closes.
+    // F3 and the History button: the history window opens where it was left, the first time
+    // beside the main window; or closes, its place and size kept.
     void toggle_history();
     bool history_shown() const;
     HistoryWindow& history_window();
@@ -68,11 +73,24 @@ public:
     bool analysis_open() const;
     AnalysisWindow* analysis_window();
 
+    // Ctrl+= / Ctrl+- / Ctrl+0: every window's zoom a step up, a step down, or back to 100 %,
+    // kept in the settings. A step up does nothing once the main window fills its screen.
+    void zoom(int direction);
+    int zoom_percent() const;
+
+    // The frames of the analysis and history windows that are open, but `except`'s: what a
+    // window opening beside the main window keeps clear of.
+    std::vector<placement::Rect> frames_beside(const QWidget* except) const;
+
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
 private:
     void build_main();
+    void hide_history();
+    void apply_zoom();
+    // The usable area of the main window's screen; before it shows, of the screen it opens on.
+    placement::Rect main_area() const;
 
     HelpOpener help_;
     QtHost host_;
@@ -87,6 +105,8 @@ private:
     std::unique_ptr<AnalysisDesk> analysis_;
     bool placed_ = false;
     bool end_reported_ = false;
+    int zoom_percent_ = placement::kNoZoom;
+    double history_zoom_ = 1; // the zoom the history window was built at
 };
 
 // The application-wide settings every entry point makes before it builds a window: names,

@@ -17,7 +17,7 @@ std::size_t heap_of(const std::string& s) {
 
 void RoundLog::start_round(const BJ& before) {
     in_play_ = journal::Round{};
-    in_play_.shoe = before.shoe_no;
+    in_play_.shoe = session_shoe(before);
     in_play_.running_count = before.run_cnt;
     in_play_.true_count = num(before.tcnt);
     in_play_.bet = before.bet;
@@ -44,9 +44,14 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         return n;
     };
     switch (action) {
-    case TableAction::Card: {
+    case TableAction::Card:
+    case TableAction::OthersCard: {
         if (after.Label15 == before.Label15) break; // refused: the card never left the shoe
         if (fresh) start_round(before);
+        if (action == TableAction::OthersCard || before.Option1 == Hand::Others) {
+            add_card(row(rank).key, journal::kOthers, after);
+            break;
+        }
         const bool player = before.Option1 == Hand::Player;
         const int hand = player ? player_hand_ : journal::kDealer;
         if (player) {
@@ -100,8 +105,9 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     case TableAction::Shuffle:
         // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
-        // dealer's and a player's card it leaves the cards where they are.
-        if (after.shoe_no != before.shoe_no && !fresh && holds_cards(before) && !holds_cards(after))
+        // dealer's and a player's card it leaves the cards where they are. A round of nothing
+        // but other seats' cards is closed too: they came out of the shoe just shuffled away.
+        if (after.shoe_no != before.shoe_no && !fresh && !holds_cards(after))
             close_round(before, false);
         break;
     case TableAction::Other:
@@ -109,7 +115,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
     }
     if (in_play_.cards.empty()) {
         in_play_ = journal::Round{};
-        in_play_.shoe = after.shoe_no;
+        in_play_.shoe = session_shoe(after);
         return;
     }
     note_advice(after);
@@ -153,7 +159,7 @@ void RoundLog::close_round(const BJ& before, bool complete) {
     in_play_.complete = complete;
     auto node = std::make_shared<ClosedRound>();
     node->round = std::move(in_play_);
-    node->shoe_no = before.shoe_no;
+    node->shoe_no = session_shoe(before);
     node->decks = before.shoe_decks;
     node->count = closed_ ? closed_->count + 1 : 1;
     node->before = closed_;

@@ -13,10 +13,17 @@
 
 namespace velmora {
 
+// The shoe's number in the session, as the journal and the history window give it. The table
+// counts every shoe it sets up, the one the main window sets up before the first Accept among
+// them, and plays from the next one: the session's first shoe is the table's second.
+inline int session_shoe(const BJ& table) {
+    return table.shoe_no - 1;
+}
+
 // A closed round, and the ones closed before it: a list that the undo steps share.
 struct ClosedRound {
     journal::Round round;
-    int shoe_no = 0; // the table's shoe it was played from
+    int shoe_no = 0; // the session's shoe it was played from
     int decks = 0;
     std::shared_ptr<ClosedRound> before;
     std::size_t count = 1; // rounds in the list up to this one
@@ -27,6 +34,7 @@ struct ClosedRound {
 // What one table action was, for the log to read the table's change.
 enum class TableAction {
     Card,
+    OthersCard, // a card of another seat's, whatever the selector shows
     Natural,
     Take,
     Split,

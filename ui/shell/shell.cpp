@@ -216,7 +216,7 @@ void Shell::close() {
     // A round still on the table is kept as cut short: play may have stopped mid-hand.
     if (journal_ != nullptr && windows_.main_created)
         if (const auto round = rounds_.cut_short(table_))
-            write_round(*round, table_.shoe_no, table_.shoe_decks, nullptr);
+            write_round(*round, session_shoe(table_), table_.shoe_decks, nullptr);
     unload();
     windows_.config = false;
     windows_.stats = false;
@@ -247,6 +247,11 @@ void Shell::restore() {
 void Shell::card(Rank r) {
     table_action(
         TableAction::Card, [&] { velmora::card(table_, r); }, r);
+}
+
+void Shell::others_card(Rank r) {
+    table_action(
+        TableAction::OthersCard, [&] { velmora::others_card(table_, r); }, r);
 }
 
 void Shell::select(Hand h) {
