@@ -20,15 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// The Others selector's card, once the table has it.
-template <class B> constexpr bool kTakesOthers = requires(B& b) {
-    others_card(b, Rank::A);
-};
-template <class B> void enter_others(B& bj, Rank r) {
-    if constexpr (kTakesOthers<B>) others_card(bj, r);
-}
-constexpr bool kTableTakesOthers = kTakesOthers<BJ>;
-
 std::vector<json> trace_of(const Options& options) {
     std::ostringstream out;
     Options o = options;
@@ -113,8 +104,7 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
                     table.Option1 = who == "P" ? Hand::Player : Hand::Dealer;
                     card(table, rank);
                 } else if (who == "O") {
-                    if (!kTableTakesOthers) differ(at, "no Others selector", "an others' card");
-                    enter_others(table, rank);
+                    others_card(table, rank);
                 }
             } else if (s.contains("advice")) {
                 last_advice = s["advice"];
@@ -219,7 +209,7 @@ void cross_check(int seats, int slice, int slices) {
         rounds += static_cast<int>(trace.size());
         ++checked;
     }
-    EXPECT_GT(rounds, 30 * checked); // a shoe is some forty rounds
+    EXPECT_GT(rounds, (seats == 1 ? 30 : 8) * checked); // a shoe is some 40 rounds, 12 at 7 seats
     ::testing::Test::RecordProperty("late_surrenders", late_surrenders);
 }
 
@@ -230,7 +220,6 @@ TEST_P(SimOnTable, OneSeatEveryRuleSet) {
 }
 
 TEST_P(SimOnTable, SevenSeatsEveryRuleSet) {
-    if (!kTableTakesOthers) GTEST_SKIP() << "the table has no Others selector yet";
     cross_check(7, GetParam(), 8);
 }
 
