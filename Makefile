@@ -31,6 +31,7 @@ package: deps
 
 bench: build
 	./build/release/bench/velmora-bench
+	./build/release/bench/velmora-sim-bench
 
 fuzz: deps
 	cmake --preset fuzz
