@@ -13,6 +13,7 @@
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
+#include "ui/simulation_window.h"
 #include "ui/stats_window.h"
 
 namespace velmora::ui {
@@ -46,6 +47,7 @@ Desktop::Desktop(SettingsStore& store, HelpOpener help, std::string journal)
 
 // The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
+    simulation_.reset();
     history_.reset();
     analysis_.reset();
     stats_.reset();
@@ -155,8 +157,13 @@ void Desktop::render() {
         if (analysis_ != nullptr) analysis_->render(shell_.table());
     }
     if (history_shown()) history_->render(shell_.round_history());
+    if (simulation_ != nullptr) simulation_->set_rules(shell_.rules());
     if (w.ended) {
         rules_->hide();
+        if (simulation_ != nullptr) {
+            simulation_->cancel();
+            simulation_->hide();
+        }
         if (history_ != nullptr) history_->hide();
         if (analysis_ != nullptr) analysis_->end();
         if (main_ != nullptr) {
@@ -195,6 +202,31 @@ bool Desktop::analysis_open() const {
 
 AnalysisWindow* Desktop::analysis_window() {
     return analysis_ != nullptr ? &analysis_->window() : nullptr;
+}
+
+void Desktop::toggle_simulation() {
+    if (main_ == nullptr || shell_.windows().ended) return;
+    if (simulation_ == nullptr) {
+        simulation_ = std::make_unique<SimulationWindow>(main_.get(), journal_);
+        simulation_->on_close = [this] { simulation_->hide(); };
+        simulation_->on_help = [this] { open_help(); };
+        simulation_->set_rules(shell_.rules());
+    }
+    if (simulation_->isVisible()) {
+        simulation_->hide();
+        return;
+    }
+    simulation_->read_kept();
+    std::vector<QRect> open;
+    if (analysis_open()) open.push_back(analysis_window()->frameGeometry());
+    if (history_shown()) open.push_back(history_->frameGeometry());
+    place_simulation(*simulation_, *main_, open);
+    simulation_->show();
+    simulation_->raise();
+}
+
+bool Desktop::simulation_shown() const {
+    return simulation_ != nullptr && simulation_->isVisible();
 }
 
 void Desktop::report_placement() {

@@ -18,6 +18,7 @@ class AnalysisDesk;
 class AnalysisWindow;
 class MainWindow;
 class RulesWindow;
+class SimulationWindow;
 class StatsWindow;
 
 class Desktop {
@@ -68,6 +69,12 @@ public:
     bool analysis_open() const;
     AnalysisWindow* analysis_window();
 
+    // F4 and the Simulation button: the simulation window opens beside the main window, or
+    // closes; a run goes on while it is closed. Built with the first opening; nullptr before.
+    void toggle_simulation();
+    bool simulation_shown() const;
+    SimulationWindow* simulation_window() { return simulation_.get(); }
+
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;
     std::unique_ptr<AnalysisDesk> analysis_;
+    std::unique_ptr<SimulationWindow> simulation_;
     bool placed_ = false;
     bool end_reported_ = false;
 };

@@ -11,7 +11,7 @@ class QKeyEvent;
 
 namespace velmora::ui {
 
-enum class KeyAction { Control, Help, Analysis, History, Undo, Redo };
+enum class KeyAction { Control, Help, Analysis, History, Simulation, Undo, Redo };
 
 struct KeyBinding {
     Qt::Key key;

@@ -203,6 +203,10 @@ const Control kControls[] = {
      "Click this to show or hide the History Window: this shoe's cards, the session's rounds "
      "and their charts.",
      {7935, 3150, 945, 420}, {.fill = kLightYellow}},
+    {"simulation", Kind::Button, "Simulation",
+     "Click this to show or hide the Simulation Window: these rules played over many shoes "
+     "with the program's advice and bet.",
+     {8040, 3660, 840, 420}, {.fill = kLightYellow}},
 
 };
 // clang-format on
@@ -385,6 +389,8 @@ void MainWindow::connect_handlers() {
             [d] { d->toggle_analysis(); });
     connect(findChild<QAbstractButton*>("history"), &QAbstractButton::clicked, this,
             [d] { d->toggle_history(); });
+    connect(findChild<QAbstractButton*>("simulation"), &QAbstractButton::clicked, this,
+            [d] { d->toggle_simulation(); });
     on_click("Command3", [d, s] {
         d->report_placement();
         s->exit();
@@ -492,6 +498,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case KeyAction::History:
         desktop_.toggle_history();
+        break;
+    case KeyAction::Simulation:
+        desktop_.toggle_simulation();
         break;
     case KeyAction::Undo:
         desktop_.act([s] { s->undo(); });
