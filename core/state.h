@@ -16,7 +16,9 @@ namespace velmora {
 enum class Rank : std::uint8_t { A, T, N9, N8, N7, N6, N5, N4, N3, N2 };
 inline constexpr std::size_t kRankCount = 10;
 
-enum class Hand : std::uint8_t { Dealer, Player }; // Option1(0), Option1(1)
+// The selector's positions: Option1(0), Option1(1), Option1(2). Under Others a card is another
+// seat's: it leaves the shoe and counts, and goes into no hand.
+enum class Hand : std::uint8_t { Dealer, Player, Others };
 
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.
@@ -124,6 +126,11 @@ public:
     double bse_part = 0, bse_val = 0, adv_tc = 0;
     std::int16_t sa_one = 0, nors_on = 0, pl_ace_cnt = 0, dl_ace_cnt = 0;
     std::int16_t hnd1_done = 0, hnd2_done = 0, dbj_cnt = 0, dbst_cnt = 0;
+
+    // Set once the pair-splitting table has counted the split it advises for the pair now in the
+    // player's hand: a later pass over the same pair (another seat's card, a dealer's card taken
+    // back) advises it again without counting a split that was never taken.
+    bool split_advised = false;
 
     // Set once the dealer's bust has been counted in this hand, so that a hand counts one bust
     // however many refreshes see the dealer over 21.

@@ -63,6 +63,7 @@ void dealer_bj(BJ& bj) {
 
 void player_bj(BJ& bj) {
     if (!enter_natural(bj, Hand::Player)) return;
+    bj.split_advised = false;
     bj.Option1 = Hand::Dealer;
     adv(bj);
 }

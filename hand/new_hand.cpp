@@ -74,6 +74,7 @@ void new_h(BJ& bj) {
     // 3. The round's state. NoSplit goes with the other split buttons, so it can never take a
     // split off a later hand.
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
+    bj.split_advised = false;
     bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
     bj.visible.nosplit = false;
     bj.dealer_bust_counted = false;

@@ -22,6 +22,7 @@ void back_to_first_card(BJ& bj) {
 } // namespace
 
 void split(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 2) bj.visible.hnd3 = true;
     if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
@@ -33,6 +34,7 @@ void split(BJ& bj) {
 }
 
 void decline_split(BJ& bj) {
+    bj.split_advised = false;
     if (bj.split_cnt > 0) bj.split_cnt = checked16(bj.split_cnt - 1);
     bj.visible.Command4 = false;
     bj.visible.nosplit = false;
@@ -52,6 +54,7 @@ void nosplit(BJ& bj) {
 }
 
 void hnd1(BJ& bj) {
+    bj.split_advised = false;
     bj.split_tot1 = bj.pl_total;
     bj.visible.hnd1 = false;
     bj.Option1 = Hand::Player;
@@ -60,6 +63,7 @@ void hnd1(BJ& bj) {
 }
 
 void hnd2(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd2 = false;
     bj.hnd2_done = 1;
     if (bj.split_cnt < 2) return;
@@ -69,6 +73,7 @@ void hnd2(BJ& bj) {
 }
 
 void hnd3(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd3 = false;
     if (bj.split_cnt < 3) return;
     bj.split_tot3 = bj.pl_total;
@@ -78,6 +83,7 @@ void hnd3(BJ& bj) {
 }
 
 void hnd4(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd4 = false;
 }
 

@@ -4,7 +4,7 @@
 namespace velmora {
 
 void take(BJ& bj, Hand hand, int slot) {
-    if (slot < 0 || slot > 7) return;
+    if (slot < 0 || slot > 7 || hand == Hand::Others) return;
     const bool player = hand == Hand::Player;
     const Slots& slots = player ? kPlayerSlots : kDealerSlots;
     std::string& card = bj.*slots[static_cast<std::size_t>(slot)];
@@ -20,6 +20,7 @@ void take(BJ& bj, Hand hand, int slot) {
     }
     card = "0";
     counter = text(checked16(int16(counter) - 1));
+    if (player) bj.split_advised = false;
     bj.Option1 = hand;
     if (!player && slot < 2 && bj.dealer_natural_counted) {
         // One of the natural's own cards: the natural is broken up, and entered again it counts

@@ -15,7 +15,9 @@ struct sqlite3;
 
 namespace velmora::journal {
 
-// Which hand a card went to: the dealer's, or the player's hand 1 to 4 (a split makes 2 to 4).
+// Which hand a card went to: the dealer's, or the player's hand 1 to 4 (a split makes 2 to 4);
+// a card of another seat's went to none of them.
+inline constexpr int kOthers = -1;
 inline constexpr int kDealer = 0;
 inline constexpr int kMaxPlayerHands = 4;
 

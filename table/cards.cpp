@@ -15,14 +15,18 @@ void card(BJ& bj, Rank r) {
     left = text_of(num(left) - 1);
     bj.Label15 = text_of(num(bj.Label15) - 1);
 
-    const bool player = bj.Option1 == Hand::Player;
-    std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
-    const std::int16_t n = int16(counter);
-    (player ? bj.pl_slot : bj.dl_slot) = n;
-    if (n >= 0 && n <= 7) {
-        const Slots& slots = player ? kPlayerSlots : kDealerSlots;
-        bj.*slots[static_cast<std::size_t>(n)] = rank.slot;
-        counter = text(n + 1);
+    const bool others = bj.Option1 == Hand::Others;
+    if (!others) {
+        const bool player = bj.Option1 == Hand::Player;
+        if (player) bj.split_advised = false; // a new hand for the pair tables
+        std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
+        const std::int16_t n = int16(counter);
+        (player ? bj.pl_slot : bj.dl_slot) = n;
+        if (n >= 0 && n <= 7) {
+            const Slots& slots = player ? kPlayerSlots : kDealerSlots;
+            bj.*slots[static_cast<std::size_t>(n)] = rank.slot;
+            counter = text(n + 1);
+        }
     }
     if (rank.tag != 0) {
         bj.run_cnt = int16(bj.rcnt);
@@ -30,6 +34,16 @@ void card(BJ& bj, Rank r) {
         bj.rcnt = text(bj.run_cnt);
     }
     adv(bj);
+    // The advice pass moves the selector as play moves between the hands; the other seats' cards
+    // come in runs, so it stays on Others until the user (or a button of a hand) moves it.
+    if (others) bj.Option1 = Hand::Others;
+}
+
+void others_card(BJ& bj, Rank r) {
+    const Hand selected = bj.Option1;
+    bj.Option1 = Hand::Others;
+    card(bj, r);
+    bj.Option1 = selected;
 }
 
 void burn(BJ& bj, std::optional<Rank> card) {

@@ -26,6 +26,7 @@ void decks(BJ& bj) {
     bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
     bj.bet = r.minbet;
     bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
+    bj.split_advised = false;
 
     bj.hands_shoe = int16(bj.Label19);
     bj.hands_sess = int16(bj.Label21);

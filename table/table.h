@@ -8,8 +8,11 @@
 
 namespace velmora {
 
-// A click on the rank button of r.
+// A click on the rank button of r: into the hand the selector chooses, or, with the selector on
+// Others, into no hand.
 void card(BJ& bj, Rank r);
+// A card of another seat's, whatever the selector shows; the selector is left as it is.
+void others_card(BJ& bj, Rank r);
 
 // Sets up a full shoe from the rules; offers the burn card on a reshuffle.
 void decks(BJ& bj);

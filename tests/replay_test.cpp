@@ -39,6 +39,7 @@ TEST(ReplayParse, WellFormedLines) {
         {"card T", Verb::Card},
         {"fix 2", Verb::Fix},
         {"select dealer", Verb::Select},
+        {"select others", Verb::Select},
         {"take Text37", Verb::Take},
         {"h4", Verb::Hnd},
         {"reply cancel", Verb::ReplyQuestion},

@@ -33,6 +33,7 @@ namespace {
 // The window's colours and sizes.
 constexpr Rgb kDealerColour = rgb(176, 0, 0);
 constexpr Rgb kPlayerColour = rgb(0, 0, 192);
+constexpr Rgb kOthersColour = rgb(96, 96, 96);
 constexpr Rgb kInPlayFill = rgb(255, 255, 192);
 constexpr double kHeadingPoints = 9.75;
 constexpr double kChartPoints = 8.25;
@@ -330,7 +331,13 @@ void HistoryWindow::render_tape(const journal::History& h) {
         const journal::Round& r = h.shoe_rounds[i];
         const bool split = r.hands.size() > 1;
         QString line = QStringLiteral("<b>%1</b>&nbsp;&nbsp;").arg(first + static_cast<int>(i));
+        // The other seats' cards go into no hand: they follow the round's own, in their order.
+        QString others;
         for (const journal::Card& c : r.cards) {
+            if (c.hand == journal::kOthers) {
+                others += QStringLiteral("&nbsp;") + QChar::fromLatin1(c.rank);
+                continue;
+            }
             const bool is_dealer = c.hand == journal::kDealer;
             const QString who = is_dealer ? QStringLiteral("D")
                                 : split   ? QStringLiteral("P%1").arg(c.hand)
@@ -338,6 +345,9 @@ void HistoryWindow::render_tape(const journal::History& h) {
             line += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
                         .arg(is_dealer ? dealer : player, who, QChar::fromLatin1(c.rank));
         }
+        if (!others.isEmpty())
+            line += QStringLiteral("<span style=\"color:%1\">Others:%2</span>&nbsp;&nbsp;")
+                        .arg(html_colour(kOthersColour), others);
         const bool playing = h.in_play && i + 1 == h.shoe_rounds.size();
         QString outcome = q(journal::outcome_text(r)).toHtmlEscaped();
         if (playing)

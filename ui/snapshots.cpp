@@ -53,7 +53,8 @@ void cards(Desktop& d, std::initializer_list<const char*> buttons) {
 
 // A made-up session of three shoes of six decks, dealt from a seeded shuffle so that the
 // pictures stay the same: plain play, splits of aces and eights, doubles on 10 and 11, a
-// surrender of 16 against a ten; the third shoe is a third of the way through, a round in play.
+// surrender of 16 against a ten; from the second shoe on, the cards of two other seats; the third
+// shoe is a third of the way through, a round in play.
 struct MadeUpSession {
     std::vector<velmora::journal::Round> written;
     velmora::journal::Round in_play;
@@ -106,6 +107,10 @@ MadeUpSession made_up_session() {
             hands[0].cards += draw(r, 1);
             r.dealer += draw(r, 0);
             hands[0].cards += draw(r, 1);
+            // From the second shoe on two other seats play: their cards count and fill no hand.
+            if (shoe >= 2)
+                for (int k = 0; k < 4; ++k)
+                    draw(r, velmora::journal::kOthers);
             if (shoe == 3 && next + 40 >= cut) { // the round in play: the player to act
                 r.hands = hands;
                 r.advice.push_back({1, 3, total(hands[0].cards) < 17 ? "Hit" : "Stand"});

@@ -277,7 +277,8 @@ std::optional<Decoded> decode_one(Reader& in) {
         a.rank = in.rank();
         break;
     case Verb::Select:
-        a.hand = in.byte() % 2 == 0 ? Hand::Dealer : Hand::Player;
+        // Dealer, Player, Others: the bytes of the first two are those they always had.
+        a.hand = static_cast<Hand>(in.byte() % 3);
         break;
     case Verb::Hnd:
         a.number = kHndNumbers[in.byte() % kHndNumbers.size()];
@@ -332,7 +333,7 @@ void encode_one(Writer& w, const Action& a) {
         w.rank(a.rank);
         break;
     case Verb::Select:
-        w.byte(a.hand == Hand::Dealer ? 0 : 1);
+        w.byte(static_cast<std::size_t>(a.hand));
         break;
     case Verb::Hnd:
         w.index_of(kHndNumbers, a.number);
@@ -372,7 +373,7 @@ std::string printable(const std::string& t) {
 }
 
 const char* hand_word(Hand h) {
-    return h == Hand::Dealer ? "dealer" : "player";
+    return h == Hand::Dealer ? "dealer" : h == Hand::Player ? "player" : "others";
 }
 
 } // namespace

@@ -83,7 +83,15 @@ bool is_blank_line(std::string_view line) {
 }
 
 const char* hand_name(Hand h) {
-    return h == Hand::Dealer ? "Dealer" : "Player";
+    switch (h) {
+    case Hand::Dealer:
+        return "Dealer";
+    case Hand::Player:
+        return "Player";
+    case Hand::Others:
+        return "Others";
+    }
+    return "?";
 }
 
 std::string json_text(const ordered_json& j) {
@@ -186,10 +194,12 @@ Parsed parse_line(std::string_view line) {
     }
     if (verb == "select") {
         if (auto bad = arity(1)) return *bad;
-        if (args[0] != "dealer" && args[0] != "player")
-            return malformed("select takes 'dealer' or 'player', not " + quoted(args[0]));
+        if (args[0] != "dealer" && args[0] != "player" && args[0] != "others")
+            return malformed("select takes 'dealer', 'player' or 'others', not " + quoted(args[0]));
         a.verb = Verb::Select;
-        a.hand = args[0] == "dealer" ? Hand::Dealer : Hand::Player;
+        a.hand = args[0] == "dealer"   ? Hand::Dealer
+                 : args[0] == "player" ? Hand::Player
+                                       : Hand::Others;
         return {a, {}};
     }
     if (verb == "take") {

@@ -44,9 +44,14 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         return n;
     };
     switch (action) {
-    case TableAction::Card: {
+    case TableAction::Card:
+    case TableAction::OthersCard: {
         if (after.Label15 == before.Label15) break; // refused: the card never left the shoe
         if (fresh) start_round(before);
+        if (action == TableAction::OthersCard || before.Option1 == Hand::Others) {
+            add_card(row(rank).key, journal::kOthers, after);
+            break;
+        }
         const bool player = before.Option1 == Hand::Player;
         const int hand = player ? player_hand_ : journal::kDealer;
         if (player) {
@@ -100,8 +105,9 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     case TableAction::Shuffle:
         // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
-        // dealer's and a player's card it leaves the cards where they are.
-        if (after.shoe_no != before.shoe_no && !fresh && holds_cards(before) && !holds_cards(after))
+        // dealer's and a player's card it leaves the cards where they are. A round of nothing
+        // but other seats' cards is closed too: they came out of the shoe just shuffled away.
+        if (after.shoe_no != before.shoe_no && !fresh && !holds_cards(after))
             close_round(before, false);
         break;
     case TableAction::Other:

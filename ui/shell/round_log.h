@@ -27,6 +27,7 @@ struct ClosedRound {
 // What one table action was, for the log to read the table's change.
 enum class TableAction {
     Card,
+    OthersCard, // a card of another seat's, whatever the selector shows
     Natural,
     Take,
     Split,

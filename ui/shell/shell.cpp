@@ -249,6 +249,11 @@ void Shell::card(Rank r) {
         TableAction::Card, [&] { velmora::card(table_, r); }, r);
 }
 
+void Shell::others_card(Rank r) {
+    table_action(
+        TableAction::OthersCard, [&] { velmora::others_card(table_, r); }, r);
+}
+
 void Shell::select(Hand h) {
     table_action(TableAction::Other, [&] { table_.Option1 = h; });
 }

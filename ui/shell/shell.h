@@ -64,7 +64,9 @@ public:
 
     // The table's controls; each is one guarded action on the table.
     void card(Rank r);
-    void select(Hand h);
+    // A card of another seat's, whatever the selector shows; the selector stays as it is.
+    void others_card(Rank r);
+    void select(Hand h); // Dealer, Player or Others
     void new_hand();
     void shuffle();
     void split();
