@@ -392,6 +392,7 @@ void SimulationWindow::finished(sim::Output out) {
     const double seconds = progress_ ? progress_->seconds : 0;
     progress_.reset();
     shown_ = std::move(out);
+    ++shown_number_;
     status_ = (shown_->complete ? "Finished" : "Cancelled") + std::string(" after ") +
               (seconds < 10 ? QString::number(seconds, 'f', 1) : QString::number(seconds, 'f', 0))
                   .toStdString() +
@@ -432,6 +433,7 @@ bool SimulationWindow::show_kept(int row) {
         return false;
     }
     shown_ = std::move(std::get<sim::Output>(out));
+    ++shown_number_;
     status_ = "Shown again: the run kept on " + kept_row(k)[0] + ".";
     render();
     return true;
@@ -453,12 +455,16 @@ void SimulationWindow::render() {
     const bool running = job_.running();
     run_->setEnabled(!running && checked.config.has_value());
     cancel_->setEnabled(running && !job_.cancelling());
-    show_->setEnabled(!running && !kept_table_->selectionModel()->selectedRows().isEmpty());
+    show_->setEnabled(!kept_table_->selectionModel()->selectedRows().isEmpty());
     export_->setEnabled(shown_.has_value() && shown_->totals.rounds > 0);
     set_text(status_label_, q(status_));
     status_label_->setVisible(!status_.empty());
     render_progress();
-    render_report();
+    // The figures and charts change only with the run shown.
+    if (reported_ != shown_number_) {
+        reported_ = shown_number_;
+        render_report();
+    }
 }
 
 void SimulationWindow::render_progress() {

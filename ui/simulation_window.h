@@ -94,7 +94,8 @@ private:
     SimulationJob job_;
     std::optional<sim::Progress> progress_;
     std::optional<sim::Output> shown_;
-    std::string status_; // how the last run ended, whether it was kept
+    int shown_number_ = 0, reported_ = -1; // the run shown, and the one its figures are of
+    std::string status_;                   // how the last run ended, whether it was kept
     std::vector<journal::Simulation> kept_;
 
     QLabel* rules_label_ = nullptr;

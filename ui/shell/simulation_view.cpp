@@ -20,18 +20,16 @@ namespace {
 // ---- Numbers in words ----
 
 // 1234567 -> "1,234,567".
-std::string grouped(std::int64_t n) {
-    std::string digits =
-        std::to_string(n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return n < 0 ? "-" + digits : digits;
-}
 std::string grouped(std::uint64_t n) {
     std::string digits = std::to_string(n);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
+}
+std::string grouped(std::int64_t n) {
+    const auto magnitude =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    return (n < 0 ? "-" : "") + grouped(magnitude);
 }
 
 std::string fixed(double v, int decimals) {
