@@ -28,6 +28,7 @@ package: build
 
 bench: build
 	./build/release/bench/velmora-bench
+	./build/release/bench/velmora-sim-bench
 
 fuzz: deps
 	cmake --preset fuzz
