@@ -8,6 +8,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBoxLayout>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
@@ -28,6 +29,7 @@ constexpr Rgb kOutcomeColour = rgb(128, 128, 255);
 constexpr Rgb kShareColour = rgb(176, 176, 255);
 constexpr Rgb kWinColour = rgb(0, 128, 0);
 constexpr Rgb kRuinColour = rgb(200, 40, 40);
+constexpr int kLowestCount = -10; // the simulation's true counts, -10 to +10
 
 QValueAxis* axis(const ChartFonts& fonts, const char* title, const char* format) {
     auto* a = new QValueAxis;
@@ -227,7 +229,6 @@ public:
 private:
     QChart* count_chart_ = nullptr;
     QBarSet* shares_ = nullptr;
-    QBarCategoryAxis* counts_axis_ = nullptr;
     QValueAxis* share_axis_ = nullptr;
     QLineSeries* win_ = nullptr;
     QValueAxis* win_axis_ = nullptr;
@@ -240,28 +241,35 @@ private:
 
 RunCharts::RunCharts(QWidget* parent, QBoxLayout* column, const ChartFonts& fonts) {
     count_chart_ = new QChart;
-    shares_ = new QBarSet("Share of the rounds");
+    shares_ = new QBarSet("Rounds");
     shares_->setColor(colour(kShareColour));
     auto* bars = new QBarSeries;
     bars->append(shares_);
     count_chart_->addSeries(bars);
-    win_ = line("Units won per unit bet", kWinColour);
+    win_ = line("Won per unit bet", kWinColour);
     count_chart_->addSeries(win_);
-    counts_axis_ = new QBarCategoryAxis;
-    counts_axis_->setTitleText("True count at the round's first card");
-    counts_axis_->setTitleFont(fonts.axis_title);
-    counts_axis_->setLabelsFont(fonts.text);
-    share_axis_ = axis(fonts, "Share of the rounds, %", "%.0f");
-    win_axis_ = axis(fonts, "Won per unit bet, %", "%.0f");
+    // A bar and a point for each true count from -10 to +10, at 0 to 20 along the axis, which
+    // names every fifth.
+    auto* counts = new QCategoryAxis;
+    counts->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int tc = kLowestCount; tc <= -kLowestCount; tc += 5)
+        counts->append((tc > 0 ? QStringLiteral("+") : QString()) + QString::number(tc),
+                       tc - kLowestCount);
+    counts->setRange(-0.5, 2 * -kLowestCount + 0.5);
+    counts->setStartValue(-0.5);
+    counts->setTitleText("True count at the round's first card");
+    counts->setTitleFont(fonts.axis_title);
+    counts->setLabelsFont(fonts.text);
+    share_axis_ = axis(fonts, "% of rounds", "%.0f");
+    win_axis_ = axis(fonts, "% won", "%.0f");
     share_axis_->setLabelsColor(colour(kOutcomeColour));
     win_axis_->setLabelsColor(colour(kWinColour));
-    count_chart_->addAxis(counts_axis_, Qt::AlignBottom);
+    count_chart_->addAxis(counts, Qt::AlignBottom);
     count_chart_->addAxis(share_axis_, Qt::AlignLeft);
     count_chart_->addAxis(win_axis_, Qt::AlignRight);
-    bars->attachAxis(counts_axis_);
+    bars->attachAxis(counts);
     bars->attachAxis(share_axis_);
-    // The line's points stand at the categories' places, 0 for the first.
-    win_->attachAxis(counts_axis_);
+    win_->attachAxis(counts);
     win_->attachAxis(win_axis_);
     win_->setPointsVisible(true);
     column->addWidget(
@@ -273,7 +281,7 @@ RunCharts::RunCharts(QWidget* parent, QBoxLayout* column, const ChartFonts& font
     trip_chart_->addSeries(curve_);
     trip_chart_->addSeries(ruin_);
     result_axis_ = axis(fonts, "Units won", "%d");
-    density_axis_ = axis(fonts, "Chance per unit, %", "%.3f");
+    density_axis_ = axis(fonts, "% per unit", "%.3f");
     trip_chart_->addAxis(result_axis_, Qt::AlignBottom);
     trip_chart_->addAxis(density_axis_, Qt::AlignLeft);
     for (QLineSeries* s : {curve_, ruin_}) {
@@ -285,39 +293,34 @@ RunCharts::RunCharts(QWidget* parent, QBoxLayout* column, const ChartFonts& font
 }
 
 void RunCharts::render(const SimulationChartData& d) {
-    QStringList names;
-    QList<qreal> shares;
+    QList<qreal> shares(2 * -kLowestCount + 1, 0);
     QList<QPointF> wins;
     double most_share = 0, win_low = -10, win_high = 10;
-    for (std::size_t i = 0; i < d.by_true_count.size(); ++i) {
-        const SimulationChartData::Count& c = d.by_true_count[i];
-        names.append((c.true_count > 0 ? QStringLiteral("+") : QString()) +
-                     QString::number(c.true_count));
-        shares.append(100 * c.share);
+    for (const SimulationChartData::Count& c : d.by_true_count) {
+        const int at = c.true_count - kLowestCount;
+        if (at < 0 || at >= shares.size()) continue;
+        shares[at] = 100 * c.share;
         most_share = std::max(most_share, 100 * c.share);
         if (c.win_rate) {
-            wins.append(QPointF(static_cast<double>(i), 100 * *c.win_rate));
+            wins.append(QPointF(at, 100 * *c.win_rate));
             win_low = std::min(win_low, 100 * *c.win_rate);
             win_high = std::max(win_high, 100 * *c.win_rate);
         }
     }
-    if (counts_axis_->categories() != names) {
-        counts_axis_->clear();
-        counts_axis_->append(names);
+    for (qsizetype i = 0; i < shares.size(); ++i) {
+        if (i >= shares_->count())
+            shares_->append(shares[i]);
+        else if (shares_->at(i) != shares[i])
+            shares_->replace(i, shares[i]);
     }
-    shares_->remove(0, shares_->count());
-    shares_->append(shares);
     replace_if_changed(win_, wins);
     const double share_top = std::max(10.0, most_share * 1.1);
     set_ticks(share_axis_, 0, share_top, nice_step(share_top, 4));
     set_ticks(win_axis_, win_low, win_high, nice_step(win_high - win_low, 4));
 
     const bool trip = d.trip_rounds > 0 && !d.curve.empty();
-    trip_chart_->setTitle(
-        trip ? QStringLiteral("The result after %L1 rounds (a normal curve from the run's mean "
-                              "and SD)")
-                   .arg(d.trip_rounds)
-             : QStringLiteral("The result over a trip: set a trip to see it"));
+    trip_chart_->setTitle(trip ? QStringLiteral("The result after %L1 rounds").arg(d.trip_rounds)
+                               : QStringLiteral("The result over a trip"));
     QList<QPointF> curve;
     double top = 0;
     for (const auto& [x, y] : d.curve) {

@@ -195,7 +195,8 @@ const Control kControls[] = {
      {6930, 4170, 1050, 420}, {.fill = kConfigureGreen}},
     {"Command3", Kind::Button, "Exit", "Click to Exit this program.", {8040, 4170, 840, 420},
      {.fill = kRed}},
-    // The windows beside the table: above Stats, where the layout leaves room.
+    // The windows beside the table: above Stats, where the layout leaves room, the simulation's
+    // left of them.
     {"analysis", Kind::Button, "Analysis",
      "Click this to show or hide the Analysis Window: the exact value of every play.",
      {6930, 3150, 945, 420}, {.fill = kLightYellow}},
@@ -206,7 +207,7 @@ const Control kControls[] = {
     {"simulation", Kind::Button, "Simulation",
      "Click this to show or hide the Simulation Window: these rules played over many shoes "
      "with the program's advice and bet.",
-     {8040, 3660, 840, 420}, {.fill = kLightYellow}},
+     {5745, 3150, 1125, 420}, {.fill = kLightYellow}},
 
 };
 // clang-format on

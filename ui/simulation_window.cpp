@@ -221,6 +221,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     progress_text_ = label("progressText", Look{});
+    progress_text_->setWordWrap(true);
     status_label_ = label("status", Look{});
     status_label_->setWordWrap(true);
     auto* run_row = new QHBoxLayout;
@@ -299,11 +300,14 @@ void SimulationWindow::build(const ChartsModule& charts) {
     kept_table_->setHorizontalHeaderLabels(titles);
     {
         const QFontMetrics m = kept_table_->fontMetrics();
-        const char* const samples[kKeptColumns] = {
-            "2026-12-21 10:00", "6D,DD2,SA1,RS4,DAS,Nors,ASC",
-            "1 of 7",           "ramp to 4",
-            "1,000,000",        "999999999",
-            "+1.23 units",      ""};
+        const char* const samples[kKeptColumns] = {"2026-12-21 10:00",
+                                                   "6D,DD2,SA1,RS4,DAS,Nors,ASC",
+                                                   "1 of 7",
+                                                   "ramp to 4",
+                                                   "23,806 of 300,000, partial",
+                                                   "999999999",
+                                                   "+1.23 units",
+                                                   ""};
         for (std::size_t c = 0; c + 1 < kKeptColumns; ++c)
             kept_table_->setColumnWidth(static_cast<int>(c),
                                         std::max(m.horizontalAdvance(titles[static_cast<int>(c)]),
@@ -370,6 +374,10 @@ bool SimulationWindow::run() {
     if (!checked.config || job_.running()) return false;
     progress_ = sim::Progress{0, checked.config->shoes, 0, 0};
     status_.clear();
+    // The figures shown are the run's under way, until it ends; the last run is in the list.
+    running_ = checked.config;
+    shown_.reset();
+    ++shown_number_;
     const bool started = job_.start(*checked.config, simulation_threads(),
                                     {.progress =
                                          [this](const sim::Progress& p) {
@@ -378,7 +386,10 @@ bool SimulationWindow::run() {
                                          },
                                      .done = [this](sim::Output out) { finished(std::move(out)); },
                                      .failed = [this](std::string why) { failed(why); }});
-    if (!started) status_ = "The simulation could not start: no thread could be had for it.";
+    if (!started) {
+        running_.reset();
+        status_ = "The simulation could not start: no thread could be had for it.";
+    }
     render();
     return started;
 }
@@ -391,6 +402,7 @@ void SimulationWindow::cancel() {
 void SimulationWindow::finished(sim::Output out) {
     const double seconds = progress_ ? progress_->seconds : 0;
     progress_.reset();
+    running_.reset();
     shown_ = std::move(out);
     ++shown_number_;
     status_ = (shown_->complete ? "Finished" : "Cancelled") + std::string(" after ") +
@@ -413,6 +425,8 @@ void SimulationWindow::finished(sim::Output out) {
 
 void SimulationWindow::failed(const std::string& why) {
     progress_.reset();
+    running_.reset();
+    ++shown_number_;
     status_ = "The simulation failed: " + why + ".";
     render();
     if (on_finished) on_finished();
@@ -483,12 +497,23 @@ void SimulationWindow::render_progress() {
 
 void SimulationWindow::render_report() {
     const std::optional<SimReport> r = shown_ ? std::optional(report(*shown_)) : std::nullopt;
-    set_text(heading_, r ? q(r->heading) : QStringLiteral("No run yet"));
+    QString heading = QStringLiteral("No run yet"),
+            config = QStringLiteral("Set what to play and press Run. The simulation plays the "
+                                    "program's own advice and bet, "
+                                    "card by card.");
+    if (r) {
+        heading = q(r->heading);
+        config = q(r->config);
+    } else if (running_) {
+        heading = QStringLiteral("Running: %L1 shoes, seed %2")
+                      .arg(running_->shoes)
+                      .arg(q(std::to_string(running_->seed)));
+        config = q(config_in_words(*running_));
+    }
+    set_text(heading_, heading);
+    set_text(config_, config);
     set_text(note_, r ? q(r->note) : QString());
     note_->setVisible(r && r->partial);
-    set_text(config_, r ? q(r->config)
-                        : QStringLiteral("Set what to play and press Run. The simulation plays "
-                                         "the program's own advice and bet, card by card."));
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const bool shown = r && i < r->figures.size();
         for (QLabel* l : figures_[i])

@@ -32,8 +32,8 @@ struct ChartsModule;
 class SimulationCharts;
 
 inline constexpr const char* kSimulationCaption = "Velmora - Simulation";
-inline constexpr int kSimulationWidth = 16200; // twips, the first size; the window can be resized
-inline constexpr int kSimulationHeight = 9000;
+inline constexpr int kSimulationWidth = 18600; // twips, the first size; the window can be resized
+inline constexpr int kSimulationHeight = 9600;
 
 class SimulationWindow : public QDialog {
 public:
@@ -55,7 +55,7 @@ public:
     // Runs with the fields as they are; false when a field is refused or a run is under way.
     bool run();
     void cancel();
-    // The run shown: the last one, or a kept one shown again.
+    // The run shown: the last one, or a kept one shown again; none while a run is under way.
     const std::optional<sim::Output>& shown() const { return shown_; }
     // Shows the kept run in the list's row (newest first); false when it cannot be read.
     bool show_kept(int row);
@@ -93,6 +93,7 @@ private:
     SimInputs inputs_;
     SimulationJob job_;
     std::optional<sim::Progress> progress_;
+    std::optional<sim::Config> running_; // the run under way
     std::optional<sim::Output> shown_;
     int shown_number_ = 0, reported_ = -1; // the run shown, and the one its figures are of
     std::string status_;                   // how the last run ended, whether it was kept

@@ -18,6 +18,7 @@
 #include "ui/charts_module.h"
 #include "ui/desktop.h"
 #include "ui/history_window.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 #include "ui/simulation_window.h"
@@ -305,6 +306,10 @@ int main(int argc, char** argv) {
     using velmora::SimField;
     d.toggle_simulation();
     velmora::ui::SimulationWindow& sim = *d.simulation_window();
+    // At its first size: the offscreen screen is smaller than a desk's.
+    sim.resize(velmora::ui::to_px_size(velmora::ui::kSimulationWidth,
+                                       velmora::ui::kSimulationHeight,
+                                       velmora::ui::logical_dpi(&sim)));
     sim.set_input(SimField::Seed, "20261221");
     sim.set_input(SimField::Shoes, "1000");
     QApplication::processEvents();

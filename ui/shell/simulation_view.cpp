@@ -292,6 +292,13 @@ std::string rules_in_words(const Config& r) {
     return out;
 }
 
+std::string config_in_words(const sim::Config& c) {
+    return rules_in_words(c.rules) + ". " + plural(c.seats, "seat", "seats") + ", yours the " +
+           (c.seat == 1 ? std::string("first") : "number " + std::to_string(c.seat)) +
+           " dealt; the cut card after " + fixed(c.pen / 100.0, c.pen % 100 ? 2 : 0) +
+           "% of the shoe; the bet " + bet_words(c) + ".";
+}
+
 // ---- The run ----
 
 unsigned simulation_threads() {
@@ -386,17 +393,14 @@ SimReport report(const sim::Output& out) {
     const sim::Results r = sim::results(out.totals, c);
     SimReport rep;
     rep.partial = !out.complete;
-    rep.heading = (rep.partial ? "Cancelled: " + shoes_played(out) + " of " + grouped(c.shoes)
+    rep.heading = (rep.partial ? "Cancelled: " + shoes_played(out) + " of " +
+                                     plural(static_cast<std::int64_t>(c.shoes), "shoe", "shoes")
                                : plural(static_cast<std::int64_t>(c.shoes), "shoe", "shoes")) +
                   ", " + plural(r.rounds, "round", "rounds") + ", seed " + std::to_string(c.seed);
     if (rep.partial)
         rep.note = "Partial: the run was cancelled, and these figures are for the " +
                    shoes_played(out) + " shoes it played to their end.";
-    rep.config = rules_in_words(c.rules) + ". " + plural(c.seats, "seat", "seats") +
-                 ", yours the " +
-                 (c.seat == 1 ? std::string("first") : "number " + std::to_string(c.seat)) +
-                 " dealt; the cut card after " + fixed(c.pen / 100.0, c.pen % 100 ? 2 : 0) +
-                 "% of the shoe; the bet " + bet_words(c) + ".";
+    rep.config = config_in_words(c);
     rep.by_true_count = r.by_true_count;
 
     auto add = [&](std::string name, std::string value, std::string tip) {

@@ -48,6 +48,8 @@ SimCheck check(const SimInputs& inputs, const Config& rules);
 
 // The rules as the window shows them: "6 decks, double on any two cards, ...".
 std::string rules_in_words(const Config& rules);
+// What a run plays, in words: the rules, the seats, the cut card, the bet.
+std::string config_in_words(const sim::Config& config);
 
 // ---- The run ----
 
