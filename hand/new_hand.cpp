@@ -50,7 +50,7 @@ void clear_hands(BJ& bj) {
     bj.visible.ins = false;
 }
 
-void new_hand(BJ& bj) {
+Done new_hand(BJ& bj) {
     const double hard = num(bj.hrdtot);
     const double soft = num(bj.sftot);
     const double dealer = num(bj.dlcrdtot);
@@ -61,8 +61,10 @@ void new_hand(BJ& bj) {
     else if (dealer < 2 || num(bj.dlrtot) < 17) {
         bj.host().message(kNewHandGuardMessage);
         bj.Option1 = Hand::Dealer;
+        return {};
     } else
         new_h(bj);
+    return {Done::What::HandClosed};
 }
 
 void new_h(BJ& bj) {

@@ -10,18 +10,17 @@ void back_to_first_card(BJ& bj) {
     bj.plcrdtot = "1";
     for (std::size_t i = 1; i < 8; ++i)
         bj.*kPlayerSlots[i] = "0";
-    long long sum = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
-        sum += bj.pl_vals[i];
-    }
-    bj.pl_total = checked16(sum);
+    // Six slots, as the return has always read them: the last two values wait for the next
+    // totals.
+    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals, 6);
     bj.hrdtot = text(bj.pl_total);
 }
 
 } // namespace
 
-void split(BJ& bj) {
+Done split(BJ& bj) {
+    // The hand goes back to its first card: one already there has nothing to part.
+    const Done done = bj.plcrdtot != "1" ? Done{Done::What::Split} : Done{};
     bj.split_advised = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 2) bj.visible.hnd3 = true;
@@ -31,6 +30,7 @@ void split(BJ& bj) {
     back_to_first_card(bj);
     bj.visible.Command4 = false;
     adv(bj);
+    return done;
 }
 
 void decline_split(BJ& bj) {

@@ -60,12 +60,13 @@ void icount(BJ& bj) {
     decks(bj);
 }
 
-void shuffle(BJ& bj) {
+Done shuffle(BJ& bj) {
+    const Done done{Done::What::Shuffled};
     if (!(num(bj.dlcrdtot) > 0 && num(bj.plcrdtot) > 0)) {
         decks(bj);
-        return;
+        return done;
     }
-    if (!bj.host().question(kShuffleQuestion)) return;
+    if (!bj.host().question(kShuffleQuestion)) return {};
     decks(bj);
     clear_hands(bj);
     bj.bet = bj.rules().minbet;
@@ -82,6 +83,7 @@ void shuffle(BJ& bj) {
     if (bj.dealer_natural_counted) bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
     bj.dealer_bust_counted = false;
     bj.dealer_natural_counted = false;
+    return done;
 }
 
 void reset_all(BJ& bj) {

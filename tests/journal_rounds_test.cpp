@@ -100,6 +100,31 @@ TEST_F(JournalFile, EveryRoundPlayedIsWrittenWithItsHandsSplitHandsIncluded) {
     EXPECT_EQ(rounds[3].shoe, rounds[2].shoe + 1);
 }
 
+TEST_F(JournalFile, TheSessionsFirstShoeIsNumberOne) {
+    Driver d;
+    d.write_journal(path_);
+    const char* round[] = {"card T", "card 9", "card T", "card 7", "newhand"};
+    auto play_round = [&] {
+        for (const char* line : round)
+            play(d, {line});
+    };
+    play(d, {"start", "accept"});
+    EXPECT_EQ(d.shell().round_history().shoe, 1);
+    play_round();
+    // A Shuffle, and an Accept from Configure, each begin the next shoe.
+    play(d, {"shuffle"});
+    play_round();
+    play(d, {"configure", "accept"});
+    play_round();
+    EXPECT_EQ(d.shell().round_history().shoe, 3);
+    std::vector<int> shoes;
+    for (const journal::Round& r : written())
+        shoes.push_back(r.shoe);
+    EXPECT_THAT(shoes, ElementsAre(1, 2, 3));
+    // The table's own count of shoes set up goes on as it always has.
+    EXPECT_EQ(d.shell().table().shoe_no, 4);
+}
+
 TEST_F(JournalFile, TheOtherSeatsCardsAreInTheRoundsTapeAndInNoHand) {
     constexpr int O = journal::kOthers, D = journal::kDealer;
     {

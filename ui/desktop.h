@@ -1,15 +1,22 @@
 #pragma once
 // The program's windows around one Shell. Every click calls one shell handler, then every
 // window is rendered again from the shell's records; the windows keep nothing of their own.
+#include <array>
 #include <functional>
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "journal/journal.h"
+#include "rules/settings.h"
 #include "ui/help.h"
 #include "ui/host.h"
+#include "ui/shell/placement.h"
 #include "ui/shell/shell.h"
+
+class QSize;
+class QWidget;
 
 namespace velmora::ui {
 
@@ -24,7 +31,7 @@ class StatsWindow;
 class Desktop {
 public:
     // `journal`: the journal file the session's rounds are written to; empty for none.
-    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener(),
+    explicit Desktop(SettingsStore& store, HelpOpener help = help_viewer(),
                      std::string journal = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -35,7 +42,8 @@ public:
     // The rules window's Accept. The journal is opened at the first, not at start-up, so that
     // the program starts as fast with a long journal as with none.
     void accept();
-    // F3 and the History button: the history window opens beside the main window, or closes.
+    // F3 and the History button: the history window opens where it was left, the first time
+    // beside the main window; or closes, its place and size kept.
     void toggle_history();
     bool history_shown() const;
     HistoryWindow& history_window();
@@ -75,11 +83,30 @@ public:
     bool simulation_shown() const;
     SimulationWindow* simulation_window() { return simulation_.get(); }
 
+    // Ctrl+= / Ctrl+- / Ctrl+0: every window's zoom a step up, a step down, or back to 100 %,
+    // kept in the settings. A step up does nothing once the main window fills its screen.
+    void zoom(int direction);
+    int zoom_percent() const;
+
+    // The frames of the analysis, history and simulation windows that are open, but `except`'s:
+    // what a window opening beside the main window keeps clear of.
+    std::vector<placement::Rect> frames_beside(const QWidget* except) const;
+
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
 private:
     void build_main();
+    void hide_history();
+    void hide_simulation();
+    // A resizable window beside the main window: where it was left and at the size it was left
+    // at (kept under `keys`: left, top, width, height), the first time at `first` (twips) by
+    // the placement rules; shown.
+    void place_beside(QWidget& window, const std::array<ViewSetting, 4>& keys, QSize first);
+    void keep_place(const QWidget& window, const std::array<ViewSetting, 4>& keys);
+    void apply_zoom();
+    // The usable area of the main window's screen; before it shows, of the screen it opens on.
+    placement::Rect main_area() const;
 
     HelpOpener help_;
     QtHost host_;
@@ -95,6 +122,8 @@ private:
     std::unique_ptr<SimulationWindow> simulation_;
     bool placed_ = false;
     bool end_reported_ = false;
+    int zoom_percent_ = placement::kNoZoom;
+    double history_zoom_ = 1; // the zoom the history window was built at
 };
 
 // The application-wide settings every entry point makes before it builds a window: names,

@@ -26,6 +26,7 @@
 #include "ui/help.h"
 #include "ui/history_charts.h"
 #include "ui/look.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
@@ -200,27 +201,27 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     setWindowTitle(kHistoryCaption);
     setWindowIcon(program_icon());
     setModal(false);
-    setFont(sans(kBasePoints));
-    const double dpi = logical_dpi(this);
-    resize(to_px_size(kHistoryWidth, kHistoryHeight, dpi));
+    // Built at the zoom of the moment: the desktop builds it again when the zoom changes.
+    const double z = zoom();
+    setFont(sans(kBasePoints * z));
+    resize(to_px_size(kHistoryWidth, kHistoryHeight, logical_dpi(this) * z));
     setSizeGripEnabled(true);
 
     shoe_heading_ = new QLabel(this);
     shoe_heading_->setObjectName("shoeHeading");
-    shoe_heading_->setFont(sans(kHeadingPoints, true));
-    apply(shoe_heading_, Look{.points = kHeadingPoints, .bold = true, .text = kBlue});
+    apply(shoe_heading_, Look{.points = kHeadingPoints * z, .bold = true, .text = kBlue});
 
     tape_ = new QTextEdit(this);
     tape_->setObjectName("tape");
     tape_->setReadOnly(true);
-    tape_->setFont(sans(kTapePoints));
+    tape_->setFont(sans(kTapePoints * z));
     tape_->setToolTip("Every card of this shoe in the order it was entered, round by round: D "
                       "the dealer's, P the player's (P1 to P4 the hands of a split), then the "
                       "round's outcome.");
 
     session_heading_ = new QLabel(this);
     session_heading_->setObjectName("sessionHeading");
-    apply(session_heading_, Look{.points = kHeadingPoints, .bold = true, .text = kBlue});
+    apply(session_heading_, Look{.points = kHeadingPoints * z, .bold = true, .text = kBlue});
 
     model_ = new SessionModel(this);
     rounds_ = new QTableView(this);
@@ -273,9 +274,9 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     left->addWidget(rounds_, 3);
     auto* right = new QVBoxLayout;
     if (charts.make != nullptr) {
-        const ChartFonts fonts{.title = sans(kHeadingPoints, true),
-                               .text = sans(kChartPoints),
-                               .axis_title = sans(kChartPoints, true)};
+        const ChartFonts fonts{.title = sans(kHeadingPoints * z, true),
+                               .text = sans(kChartPoints * z),
+                               .axis_title = sans(kChartPoints * z, true)};
         charts_.reset(charts.make(this, right, fonts));
     }
     if (charts_ == nullptr) {

@@ -15,7 +15,7 @@ constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModi
 constexpr KeyAction kClick = KeyAction::Control;
 
 // clang-format off
-constexpr std::array<KeyBinding, 28> kBindings{{
+constexpr std::array<KeyBinding, 32> kBindings{{
     {Qt::Key_A, kNone, true, kClick, "ace", "A"},
     {Qt::Key_1, kNone, true, kClick, "ace", "1"},
     {Qt::Key_T, kNone, true, kClick, "ten", "T"},
@@ -44,6 +44,11 @@ constexpr std::array<KeyBinding, 28> kBindings{{
     {Qt::Key_Z, kCtrl, false, KeyAction::Undo, nullptr, "Ctrl+Z"},
     {Qt::Key_Y, kCtrl, false, KeyAction::Redo, nullptr, "Ctrl+Y"},
     {Qt::Key_Z, kCtrlShift, false, KeyAction::Redo, nullptr, "Ctrl+Shift+Z"},
+    // Ctrl++ as well as Ctrl+=, for the layouts and the number pad that type a plus.
+    {Qt::Key_Equal, kCtrl, true, KeyAction::ZoomIn, nullptr, "Ctrl+="},
+    {Qt::Key_Plus, kCtrl, true, KeyAction::ZoomIn, nullptr, "Ctrl++"},
+    {Qt::Key_Minus, kCtrl, false, KeyAction::ZoomOut, nullptr, "Ctrl+-"},
+    {Qt::Key_0, kCtrl, false, KeyAction::ZoomReset, nullptr, "Ctrl+0"},
 }};
 // clang-format on
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's keys: every rank, the selector, New Hand, Shuffle and the natural buttons
 // from the keyboard, so that entry keeps up with the deal; help, the other windows, undo and
-// redo. A key runs exactly what its control runs.
+// redo, and the zoom. A key runs exactly what its control runs.
 #include <QString>
 #include <Qt>
 #include <optional>
@@ -11,7 +11,9 @@ class QKeyEvent;
 
 namespace velmora::ui {
 
-enum class KeyAction { Control, Help, Analysis, History, Simulation, Undo, Redo };
+enum class KeyAction {
+    Control, Help, Analysis, History, Simulation, Undo, Redo, ZoomIn, ZoomOut, ZoomReset
+};
 
 struct KeyBinding {
     Qt::Key key;

@@ -50,7 +50,7 @@ int run_program(int& argc, char** argv, EndWhenShown end) {
     // painted once, and gives way to the rules window.
     Splash splash;
     QtSettingsStore store;
-    Desktop desktop(store, system_help_opener(), journal_file());
+    Desktop desktop(store, help_viewer(), journal_file());
     desktop.on_ended = [] { QCoreApplication::quit(); };
     EndWhenPainted rules_painted;
     if (end == EndWhenShown::Rules) desktop.rules_window().installEventFilter(&rules_painted);

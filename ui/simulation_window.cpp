@@ -1,11 +1,11 @@
 #include "ui/simulation_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -597,47 +596,6 @@ void SimulationWindow::closeEvent(QCloseEvent* event) {
 // Escape closes like the Close button.
 void SimulationWindow::reject() {
     close_window();
-}
-
-void place_simulation(QWidget& window, const QWidget& main, const std::vector<QRect>& open) {
-    const QScreen* screen =
-        main.screen() != nullptr ? main.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    // No larger than the screen: what the frame adds stays (its own once shown, else the main
-    // window's), the window gives way.
-    const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.size()
-                                           : main.frameGeometry().size() - main.size();
-    const QSize most = area.size() - frame;
-    if (window.width() > most.width() || window.height() > most.height())
-        window.resize(window.size().boundedTo(most));
-    const QSize size = window.size() + frame;
-    const QRect m = main.frameGeometry();
-    std::vector<QPoint> places;
-    for (const QRect& anchor : [&] {
-             std::vector<QRect> anchors{m};
-             anchors.insert(anchors.end(), open.begin(), open.end());
-             return anchors;
-         }()) {
-        places.emplace_back(anchor.right() + 1, anchor.top());
-        places.emplace_back(anchor.left(), anchor.bottom() + 1);
-    }
-    places.emplace_back(m.left() - size.width(), m.top());
-    auto clear = [&](const QRect& r, bool of_open) {
-        if (r.intersects(m)) return false;
-        if (of_open)
-            for (const QRect& o : open)
-                if (r.intersects(o)) return false;
-        return true;
-    };
-    for (bool of_open : {true, false})
-        for (const QPoint& p : places)
-            if (const QRect r(p, size); area.contains(r) && clear(r, of_open)) {
-                window.move(p);
-                return;
-            }
-    const QPoint p = places.front();
-    window.move(std::max(area.left(), std::min(p.x(), area.right() + 1 - size.width())),
-                std::max(area.top(), std::min(p.y(), area.bottom() + 1 - size.height())));
 }
 
 } // namespace velmora::ui

@@ -6,7 +6,6 @@
 // main window's Simulation button opens and closes it. What it shows is worked out by
 // ui/shell/simulation_view.h.
 #include <QDialog>
-#include <QRect>
 #include <array>
 #include <functional>
 #include <memory>
@@ -120,10 +119,5 @@ private:
     QPushButton* show_ = nullptr;
     std::unique_ptr<SimulationCharts> charts_; // its views belong to the window
 };
-
-// Puts the window beside the main window, wholly on its screen: right of it or below it, or of
-// the windows in `open` (the frames of the others beside it), else left of it; the first place
-// clear of them all, else the first clear of the main window, else pushed onto the screen.
-void place_simulation(QWidget& window, const QWidget& main, const std::vector<QRect>& open);
 
 } // namespace velmora::ui

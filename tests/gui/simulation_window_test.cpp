@@ -252,7 +252,7 @@ TEST_F(SimulationTest, OpensWhollyOnTheMainWindowsScreen) {
 }
 
 // On a screen of 1920 by 1080 (gui.simulation.large_screen runs this test on one), beside the
-// main window where there is room, clear of it and of the analysis window.
+// main window, clear of it and of the analysis window; where it was left when opened again.
 TEST_F(SimulationTest, OnALargeScreenItStandsClearOfTheOtherWindows) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (screen.width() < 1920 || screen.height() < 1080)
@@ -260,29 +260,26 @@ TEST_F(SimulationTest, OnALargeScreenItStandsClearOfTheOtherWindows) {
     struct Case {
         QPoint main_at;
         bool analysis;
-        const char* where;
     };
-    const Case cases[] = {
-        {{0, 0}, false, "right"}, {{0, 0}, true, "clear"}, {{1300, 100}, false, "left"}};
+    const Case cases[] = {{{0, 0}, false}, {{0, 0}, true}, {{1300, 100}, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.where);
+        SCOPED_TRACE(c.main_at.x());
         SetUp();
         start_and_accept();
         main().move(c.main_at);
         if (c.analysis) click("analysis");
         click("simulation");
-        const QRect m = main().frameGeometry(), s = window().frameGeometry();
+        const QRect s = window().frameGeometry();
         EXPECT_TRUE(screen.contains(s));
-        EXPECT_FALSE(s.intersects(m));
+        EXPECT_FALSE(s.intersects(main().frameGeometry()));
         if (c.analysis) {
             EXPECT_FALSE(s.intersects(d().analysis_window()->frameGeometry()));
         }
-        if (std::string_view(c.where) == "right") {
-            EXPECT_EQ(s.left(), m.right() + 1);
-            EXPECT_EQ(s.top(), m.top());
-        } else if (std::string_view(c.where) == "left") {
-            EXPECT_EQ(s.right(), m.left() - 1);
-        }
+        // Moved and closed, it opens where it was left.
+        window().move(s.topLeft() + QPoint(0, 20));
+        click("simulation");
+        click("simulation");
+        EXPECT_EQ(window().frameGeometry().topLeft(), s.topLeft() + QPoint(0, 20));
         TearDown();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <type_traits>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
@@ -72,8 +73,14 @@ void write_placement(const Placement& p, SettingsStore& store) {
 template <class Action>
 void Shell::table_action(TableAction kind, Action&& action, Rank rank, int number) {
     const BJ before = table_;
-    guarded(table_, action);
-    rounds_.observe(before, table_, kind, rank, number);
+    Done done;
+    guarded(table_, [&] {
+        if constexpr (std::is_void_v<std::invoke_result_t<Action&>>)
+            action();
+        else
+            done = action();
+    });
+    rounds_.observe(before, table_, kind, done, rank, number);
     history_.record(table_, stats_, rounds_);
     sync_journal();
 }
@@ -174,7 +181,7 @@ void Shell::accept() {
     }
     windows_.main_visible = true;
     guarded(table_, [&] { decks(table_); });
-    rounds_.observe(table_, table_, TableAction::Other, Rank::A, 0);
+    rounds_.observe(table_, table_, TableAction::Other, Done{}, Rank::A, 0);
     // The shoe just set up follows the rules now in force: nothing before it can be undone.
     history_.reset(table_, stats_, rounds_);
     if (journal_ != nullptr) {
@@ -216,7 +223,7 @@ void Shell::close() {
     // A round still on the table is kept as cut short: play may have stopped mid-hand.
     if (journal_ != nullptr && windows_.main_created)
         if (const auto round = rounds_.cut_short(table_))
-            write_round(*round, table_.shoe_no, table_.shoe_decks, nullptr);
+            write_round(*round, session_shoe(table_), table_.shoe_decks, nullptr);
     unload();
     windows_.config = false;
     windows_.stats = false;
@@ -246,12 +253,12 @@ void Shell::restore() {
 
 void Shell::card(Rank r) {
     table_action(
-        TableAction::Card, [&] { velmora::card(table_, r); }, r);
+        TableAction::Card, [&] { return velmora::card(table_, r); }, r);
 }
 
 void Shell::others_card(Rank r) {
     table_action(
-        TableAction::OthersCard, [&] { velmora::others_card(table_, r); }, r);
+        TableAction::OthersCard, [&] { return velmora::others_card(table_, r); }, r);
 }
 
 void Shell::select(Hand h) {
@@ -259,15 +266,15 @@ void Shell::select(Hand h) {
 }
 
 void Shell::new_hand() {
-    table_action(TableAction::NewHand, [&] { velmora::new_hand(table_); });
+    table_action(TableAction::NewHand, [&] { return velmora::new_hand(table_); });
 }
 
 void Shell::shuffle() {
-    table_action(TableAction::Shuffle, [&] { velmora::shuffle(table_); });
+    table_action(TableAction::Shuffle, [&] { return velmora::shuffle(table_); });
 }
 
 void Shell::split() {
-    table_action(TableAction::Split, [&] { velmora::split(table_); });
+    table_action(TableAction::Split, [&] { return velmora::split(table_); });
 }
 
 void Shell::nosplit() {
@@ -300,12 +307,12 @@ void Shell::hnd(int number) {
 
 void Shell::dealer_bj() {
     table_action(
-        TableAction::Natural, [&] { velmora::dealer_bj(table_); }, Rank::A, 0);
+        TableAction::Natural, [&] { return velmora::dealer_bj(table_); }, Rank::A, 0);
 }
 
 void Shell::player_bj() {
     table_action(
-        TableAction::Natural, [&] { velmora::player_bj(table_); }, Rank::A, 1);
+        TableAction::Natural, [&] { return velmora::player_bj(table_); }, Rank::A, 1);
 }
 
 void Shell::fix(Rank r) {
@@ -313,7 +320,7 @@ void Shell::fix(Rank r) {
 }
 
 void Shell::take(Hand h, int slot) {
-    table_action(TableAction::Take, [&] { velmora::take(table_, h, slot); });
+    table_action(TableAction::Take, [&] { return velmora::take(table_, h, slot); });
 }
 
 } // namespace velmora

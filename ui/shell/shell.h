@@ -101,6 +101,7 @@ public:
     // The view reports where the window really is before it closes.
     void set_placement(const Placement& p) { placement_ = p; }
     SettingsStore& store() { return store_; }
+    const SettingsStore& store() const { return store_; }
 
     // True when the main window's controls can take a click.
     bool table_usable() const {
@@ -129,7 +130,7 @@ private:
     RoundLog rounds_;
     journal::Journal* journal_ = nullptr;
     std::shared_ptr<ClosedRound> in_journal_; // the closed rounds the journal holds
-    int journal_shoe_ = 0;                    // the table's shoe the journal's last shoe is
+    int journal_shoe_ = 0;                    // the session's shoe the journal's last shoe is
     bool journal_started_ = false;
     std::string last_minbet_ = kDefaultMinbet; // the base unit last confirmed
     bool started_ = false;
