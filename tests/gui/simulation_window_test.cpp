@@ -275,11 +275,12 @@ TEST_F(SimulationTest, OnALargeScreenItStandsClearOfTheOtherWindows) {
         if (c.analysis) {
             EXPECT_FALSE(s.intersects(d().analysis_window()->frameGeometry()));
         }
-        // Moved and closed, it opens where it was left.
-        window().move(s.topLeft() + QPoint(0, 20));
+        // Moved along the screen and closed, it opens where it was left.
+        const QPoint moved = s.topLeft() + QPoint(s.left() >= 20 ? -20 : 20, 0);
+        window().move(moved);
         click("simulation");
         click("simulation");
-        EXPECT_EQ(window().frameGeometry().topLeft(), s.topLeft() + QPoint(0, 20));
+        EXPECT_EQ(window().frameGeometry().topLeft(), moved);
         TearDown();
     }
 }
