@@ -62,7 +62,10 @@ Output run(const Options& options, const ProgressFn& progress, const std::atomic
     std::condition_variable finished;
     unsigned running = threads;
 
-    auto work = [&](Totals& mine) {
+    auto work = [&](Totals& result) {
+        // Each thread's totals on its own stack until the end: side by side in one vector they
+        // would share cache lines that every round writes.
+        Totals mine;
         ShoePlayer player(config, tables);
         std::string text;
         for (;;) {
@@ -85,6 +88,7 @@ Output run(const Options& options, const ProgressFn& progress, const std::atomic
             done.fetch_add(1, std::memory_order_relaxed);
         }
         const std::lock_guard<std::mutex> lock(mutex);
+        result = mine;
         if (--running == 0) finished.notify_all();
     };
 

@@ -142,6 +142,10 @@ TEST(SimRun, TheTraceIsInShoeOrderWhateverTheThreads) {
     o.trace = &many;
     run(o);
     EXPECT_EQ(many.str(), single.str());
+    // The traced play is the play: the same totals without a trace.
+    const Totals traced = run(o).totals;
+    o.trace = nullptr;
+    EXPECT_EQ(run(o).totals, traced);
     EXPECT_NE(single.str().find("{\"shoe\":3,\"round\":0,"), std::string::npos);
     EXPECT_EQ(single.str().find("{\"shoe\":4,"), std::string::npos);
 }
