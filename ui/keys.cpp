@@ -15,7 +15,7 @@ constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModi
 constexpr KeyAction kClick = KeyAction::Control;
 
 // clang-format off
-constexpr std::array<KeyBinding, 31> kBindings{{
+constexpr std::array<KeyBinding, 32> kBindings{{
     {Qt::Key_A, kNone, true, kClick, "ace", "A"},
     {Qt::Key_1, kNone, true, kClick, "ace", "1"},
     {Qt::Key_T, kNone, true, kClick, "ten", "T"},
@@ -40,6 +40,7 @@ constexpr std::array<KeyBinding, 31> kBindings{{
     {Qt::Key_F1, kNone, false, KeyAction::Help, nullptr, "F1"},
     {Qt::Key_F2, kNone, false, KeyAction::Analysis, "analysis", "F2"},
     {Qt::Key_F3, kNone, false, KeyAction::History, "history", "F3"},
+    {Qt::Key_F4, kNone, false, KeyAction::Simulation, "simulation", "F4"},
     {Qt::Key_Z, kCtrl, false, KeyAction::Undo, nullptr, "Ctrl+Z"},
     {Qt::Key_Y, kCtrl, false, KeyAction::Redo, nullptr, "Ctrl+Y"},
     {Qt::Key_Z, kCtrlShift, false, KeyAction::Redo, nullptr, "Ctrl+Shift+Z"},

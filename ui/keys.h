@@ -11,7 +11,9 @@ class QKeyEvent;
 
 namespace velmora::ui {
 
-enum class KeyAction { Control, Help, Analysis, History, Undo, Redo, ZoomIn, ZoomOut, ZoomReset };
+enum class KeyAction {
+    Control, Help, Analysis, History, Simulation, Undo, Redo, ZoomIn, ZoomOut, ZoomReset
+};
 
 struct KeyBinding {
     Qt::Key key;

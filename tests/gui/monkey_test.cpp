@@ -86,10 +86,11 @@ protected:
         for (QWidget* window : windows) {
             if (!window->isVisible()) continue;
             for (auto* b : window->findChildren<QAbstractButton*>())
-                // The analysis window stays open instead, see below; the history window has
-                // tests of its own.
+                // The analysis window stays open instead, see below; the history and simulation
+                // windows have tests of their own.
                 if (b->window() == window && b->isVisible() && b->isEnabled() &&
-                    b->objectName() != "analysis" && b->objectName() != "history")
+                    b->objectName() != "analysis" && b->objectName() != "history" &&
+                    b->objectName() != "simulation")
                     all.push_back({b, How::Click, weight_of(b->objectName().toStdString())});
             for (auto* f : window->findChildren<ui::Field*>())
                 if (f->isVisible() && f->cursor().shape() == Qt::BitmapCursor)
