@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -11,7 +10,7 @@
 
 #include "ui/artwork.h"
 #include "ui/desktop.h"
-#include "ui/keys.h"
+#include "ui/key_router.h"
 #include "ui/look.h"
 
 namespace velmora::ui {
@@ -128,6 +127,10 @@ AnalysisWindow::AnalysisWindow(AnalysisDesk& desk, QWidget* parent)
     setWindowTitle(kAnalysisCaption);
     setWindowIcon(program_icon());
     setModal(false);
+    // Beside the table, without taking the keyboard from it; the table's keys typed here reach
+    // the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    send_table_keys(*this);
     setFont(sans(kBasePoints));
     const double dpi = logical_dpi(this);
     setFixedSize(to_px_size(kAnalysisWidth, kAnalysisHeight, dpi));
@@ -249,7 +252,9 @@ void AnalysisWindow::render(const AnalysisView& view) {
 AnalysisPlace AnalysisWindow::place(const std::optional<AnalysisPlace>& stored,
                                     const QWidget& main) {
     const double dpi = logical_dpi(this);
-    const QSize size = frameGeometry().size();
+    // Before its first showing the window has no frame yet: the main window's tells its size.
+    QSize size = frameGeometry().size();
+    if (!testAttribute(Qt::WA_WState_Created)) size += main.frameGeometry().size() - main.size();
     if (stored) {
         const QRect frame(QPoint(to_px(stored->left, dpi), to_px(stored->top, dpi)), size);
         for (const QScreen* screen : QGuiApplication::screens())
@@ -288,21 +293,6 @@ AnalysisPlace AnalysisWindow::placed() const {
     const double dpi = logical_dpi(this);
     const QRect frame = frameGeometry();
     return {to_twips(frame.x(), dpi), to_twips(frame.y(), dpi)};
-}
-
-void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
-    const auto binding = binding_for(*event);
-    if (!binding) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (binding->action == KeyAction::Analysis) {
-        if (!event->isAutoRepeat()) desk_.toggle();
-        return;
-    }
-    // The table's keys work from this window too, as from the main window.
-    if (parentWidget() != nullptr) QCoreApplication::sendEvent(parentWidget(), event);
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event) {

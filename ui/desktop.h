@@ -14,6 +14,7 @@
 namespace velmora::ui {
 
 class HistoryWindow;
+class KeyRouter;
 class AnalysisDesk;
 class AnalysisWindow;
 class MainWindow;
@@ -39,9 +40,10 @@ public:
     bool history_shown() const;
     HistoryWindow& history_window();
 
-    // Runs one handler, then renders.
+    // Runs one handler, then renders. The strip shows the messages of this handler alone.
     template <class Handler> void act(Handler&& handler) {
         if (shell_.windows().ended) return;
+        clear_notices();
         handler();
         render();
     }
@@ -73,6 +75,7 @@ public:
 
 private:
     void build_main();
+    void clear_notices();
 
     HelpOpener help_;
     QtHost host_;
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;
     std::unique_ptr<AnalysisDesk> analysis_;
+    std::unique_ptr<KeyRouter> keys_; // the keys of the windows beside the table
     bool placed_ = false;
     bool end_reported_ = false;
 };
