@@ -435,14 +435,16 @@ void MainWindow::render(const BJ& bj) {
 
 void MainWindow::render_split(const BJ& bj) {
     const SplitPlay play = split_play(bj);
-    if (play.hand == play_.hand && play.hands == play_.hands && bj.Option1 == play_option_) return;
+    // The selector matters only to the words for a hand in play.
+    const Hand option = play.hand != 0 ? bj.Option1 : Hand::Player;
+    if (play.hand == play_.hand && play.hands == play_.hands && option == play_option_) return;
     // The H button of the hand in play stands out, bold.
     auto bold = [this](int hand, bool on) {
         if (hand != 0) split_buttons_[hand - 1]->setFont(sans(kBasePoints, on));
     };
     bold(play_.hand, false);
     play_ = play;
-    play_option_ = bj.Option1;
+    play_option_ = option;
     if (play.hand == 0) {
         split_hand_->clear();
         return;
@@ -453,7 +455,7 @@ void MainWindow::render_split(const BJ& bj) {
     bool warn = false;
     if (play.last()) {
         text += " The last: the dealer's cards follow.";
-    } else if (bj.Option1 == Hand::Player) {
+    } else if (bj.Option1 != Hand::Dealer) {
         text += QString(" %1 when it is complete.").arg(key);
     } else {
         // The hand has stood, doubled or bust and the selector has gone to the dealer: the next
@@ -567,10 +569,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // A key held down enters one card, not a run of them.
     if (event->isAutoRepeat()) return;
     Shell* s = &desktop_.shell();
-    // The control's own click: the same handler, refusals and messages as the mouse; a control
-    // that is hidden (or is another window's) cannot be clicked.
+    // The control's own click: the same handler, refusals and messages as the mouse. A hidden
+    // control cannot be clicked, nor one of the windows that stand over this one (the rules
+    // window's Accept).
     auto click = [this](const QString& name) {
-        auto* button = findChild<QAbstractButton*>(name);
+        auto* button = findChild<QAbstractButton*>(name, Qt::FindDirectChildrenOnly);
         if (button != nullptr && button->isVisibleTo(this) && button->isEnabled()) button->click();
     };
     switch (binding->action) {

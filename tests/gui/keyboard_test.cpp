@@ -336,6 +336,8 @@ TEST_F(GuiTest, KeysTypedBesideTheTableActOnIt) {
 
     // The rules window keeps its keys, F2 and F3 aside: a digit goes into the base unit.
     click("Command6");
+    QTest::keyClick(&main(), Qt::Key_Return); // Accept is the rules window's key, not the table's
+    EXPECT_TRUE(rules().isVisible());
     auto* unit = rules().findChild<QLineEdit*>("minbet");
     unit->selectAll();
     QTest::keyClick(unit, Qt::Key_2);
