@@ -21,21 +21,30 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-package: build
+# Builds only what the package holds (not the tests and the benchmarks).
+package: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target velmora-package-contents
 	rm -f build/release/velmora_*.deb
 	cd build/release && cpack
 	lintian --fail-on error build/release/velmora_*.deb
 
 bench: build
 	./build/release/bench/velmora-bench
+	./build/release/bench/velmora-sim-bench
 
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzz build/fuzz/tests/fuzz/velmora-fuzz $(FUZZ_SECONDS)
 
+# Every window on the default offscreen screen, then on a small screen, a large one and the large
+# one at a scale factor of 2 (with screen.png: the windows as they stand on that screen).
 snapshots: build
 	QT_QPA_PLATFORM=offscreen ./build/release/ui/velmora-snapshots build/snapshots
+	for screen in 1024x600 1600x1000 1600x1000x2; do \
+	  VELMORA_SCREEN=$$screen ./build/release/ui/velmora-snapshots build/snapshots/$$screen || exit 1; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

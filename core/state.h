@@ -20,6 +20,24 @@ inline constexpr std::size_t kRankCount = 10;
 // seat's: it leaves the shoe and counts, and goes into no hand.
 enum class Hand : std::uint8_t { Dealer, Player, Others };
 
+// What a table action did, for the round log and the journal to follow the round by.
+struct Done {
+    enum class What : std::uint8_t {
+        Nothing,    // refused, or undone by a count past its limit
+        Card,       // a card out of the shoe: into `hand`, or to another seat (Others)
+        Natural,    // a natural into `hand`: its ace, its ten or both
+        TakenBack,  // the last card of `hand` back into the shoe
+        Split,      // the pair parted: the hand is back to its first card
+        HandClosed, // New Hand counted the round
+        Shuffled,   // a new shoe
+    };
+    What what = What::Nothing;
+    Hand hand = Hand::Player;
+    bool ace = false, ten = false; // the natural's cards that came out of the shoe
+
+    bool operator==(const Done&) const = default;
+};
+
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.
 class Host {
@@ -127,6 +145,11 @@ public:
     std::int16_t sa_one = 0, nors_on = 0, pl_ace_cnt = 0, dl_ace_cnt = 0;
     std::int16_t hnd1_done = 0, hnd2_done = 0, dbj_cnt = 0, dbst_cnt = 0;
 
+    // Set once the pair-splitting table has counted the split it advises for the pair now in the
+    // player's hand: a later pass over the same pair (another seat's card, a dealer's card taken
+    // back) advises it again without counting a split that was never taken.
+    bool split_advised = false;
+
     // Set once the dealer's bust has been counted in this hand, so that a hand counts one bust
     // however many refreshes see the dealer over 21.
     bool dealer_bust_counted = false;
@@ -194,6 +217,41 @@ inline constexpr std::array<const char*, 8> kPlayerSlotNames{"pc1",    "pc2",   
                                                              "Text18", "Text19", "Text2", "Text3"};
 inline constexpr std::array<const char*, 8> kDealerSlotNames{
     "dc1", "Text21", "Text22", "Text23", "Text24", "Text4", "Text36", "Text37"};
+
+// The round, shoe and session variables, in the order the replay driver dumps them (the base
+// unit follows them there, written apart); the tests compare tables by the same table.
+struct CounterVar {
+    const char* name;
+    std::int16_t BJ::*member;
+};
+inline constexpr std::array<CounterVar, 17> kCounterVars{{
+    {"run_cnt", &BJ::run_cnt},
+    {"pl_total", &BJ::pl_total},
+    {"dl_total", &BJ::dl_total},
+    {"split_cnt", &BJ::split_cnt},
+    {"split_tot1", &BJ::split_tot1},
+    {"split_tot2", &BJ::split_tot2},
+    {"split_tot3", &BJ::split_tot3},
+    {"dbl_flag", &BJ::dbl_flag},
+    {"sa_one", &BJ::sa_one},
+    {"nors_on", &BJ::nors_on},
+    {"hnd1_done", &BJ::hnd1_done},
+    {"hnd2_done", &BJ::hnd2_done},
+    {"dbj_cnt", &BJ::dbj_cnt},
+    {"dbst_cnt", &BJ::dbst_cnt},
+    {"hands_shoe", &BJ::hands_shoe},
+    {"hands_sess", &BJ::hands_sess},
+    {"shoe_no", &BJ::shoe_no},
+}};
+struct ResultVar {
+    const char* name;
+    std::string BJ::*member;
+};
+inline constexpr std::array<ResultVar, 3> kSplitResultVars{{
+    {"split_res1", &BJ::split_res1},
+    {"split_res2", &BJ::split_res2},
+    {"split_res3", &BJ::split_res3},
+}};
 
 struct FieldRef {
     const char* name;

@@ -8,6 +8,10 @@ namespace velmora {
 // The advice pass after every change to a hand: totals first, then the strategy dispatch.
 void adv(BJ& bj);
 void cnt_aces(BJ& bj);
+// A hand's total over its first `count` slots; each slot's value is kept in `values` as it is
+// read.
+std::int16_t sum_slots(const BJ& bj, const Slots& slots, std::array<std::int16_t, 8>& values,
+                       std::size_t count = 8);
 void dcnt_aces(BJ& bj);
 
 // The probability refresh: safe and bust chances, the Hard/Soft label, the true count, settlement.
@@ -18,7 +22,7 @@ void tally(BJ& bj);
 void s_tally(BJ& bj);
 
 // The New Hand button: the guard, then new_h.
-void new_hand(BJ& bj);
+Done new_hand(BJ& bj);
 void new_h(BJ& bj);
 // Both hands emptied with their totals, chances and advice; the player selected; Split and the
 // insurance label hidden. New Hand and a Shuffle during a hand both start here.
@@ -27,7 +31,7 @@ inline constexpr const char* kNewHandGuardMessage =
     "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.";
 
 // The split buttons.
-void split(BJ& bj);
+Done split(BJ& bj);
 void nosplit(BJ& bj);
 // What NoSplit does to split_cnt and the split buttons, without its hit/stand advice: also used
 // when the player takes a card instead of splitting.
@@ -39,14 +43,14 @@ void hnd4(BJ& bj);
 
 // The natural buttons: the whole natural into an empty hand, or its missing card into a hand that
 // holds only an ace or a ten.
-void dealer_bj(BJ& bj);
-void player_bj(BJ& bj);
+Done dealer_bj(BJ& bj);
+Done player_bj(BJ& bj);
 inline constexpr const char* kNaturalNotEmptyMessage =
     "A natural is entered into an empty hand, or into a hand showing only its ace or its ten. Take "
     "back the other cards already in this hand first, or enter the cards one by one.";
 
 // Double-click on a hand slot (0 to 7) of a hand.
-void take(BJ& bj, Hand hand, int slot);
+Done take(BJ& bj, Hand hand, int slot);
 inline constexpr const char* kUndoStep2Message = "Undo Step 2 Complete! Continue play.";
 inline constexpr const char* kTakeEmptyMessage =
     "That slot holds no card, so there is nothing to take back.";

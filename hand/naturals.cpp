@@ -7,9 +7,9 @@ namespace velmora {
 namespace {
 
 // Takes the natural's missing cards out of the shoe, applies their count and fills the slots;
-// false (and nothing changed) when the hand holds a card the natural cannot grow from, or a rank
+// nothing (and nothing changed) when the hand holds a card the natural cannot grow from, or a rank
 // it needs is exhausted.
-bool enter_natural(BJ& bj, Hand hand) {
+Done enter_natural(BJ& bj, Hand hand) {
     const bool player = hand == Hand::Player;
     std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
     std::string& first = bj.*(player ? kPlayerSlots : kDealerSlots)[0];
@@ -22,13 +22,13 @@ bool enter_natural(BJ& bj, Hand hand) {
     const bool shows_ten = held == 1 && first == ten.slot;
     if (held != 0 && !shows_ace && !shows_ten) {
         bj.host().message(kNaturalNotEmptyMessage);
-        return false;
+        return {};
     }
     const bool needs_ace = !shows_ace;
     const bool needs_ten = !shows_ten;
     if ((needs_ace && num(bj.*ace.field) <= 0) || (needs_ten && num(bj.*ten.field) <= 0)) {
         bj.host().message(kExhaustedMessage);
-        return false;
+        return {};
     }
     int taken = 0;
     for (const RankRow* r : {&ace, &ten}) {
@@ -48,23 +48,28 @@ bool enter_natural(BJ& bj, Hand hand) {
         second = shows_ace ? ten.slot : ace.slot;
     }
     counter = "2";
-    return true;
+    return {Done::What::Natural, hand, needs_ace, needs_ten};
 }
 
 } // namespace
 
-void dealer_bj(BJ& bj) {
-    if (!enter_natural(bj, Hand::Dealer)) return;
+Done dealer_bj(BJ& bj) {
+    const Done done = enter_natural(bj, Hand::Dealer);
+    if (done.what == Done::What::Nothing) return done;
     bj.dbj_cnt = checked16(bj.dbj_cnt + 1);
     bj.dealer_natural_counted = true;
     bj.Option1 = Hand::Player;
     adv(bj);
+    return done;
 }
 
-void player_bj(BJ& bj) {
-    if (!enter_natural(bj, Hand::Player)) return;
+Done player_bj(BJ& bj) {
+    const Done done = enter_natural(bj, Hand::Player);
+    if (done.what == Done::What::Nothing) return done;
+    bj.split_advised = false;
     bj.Option1 = Hand::Dealer;
     adv(bj);
+    return done;
 }
 
 } // namespace velmora

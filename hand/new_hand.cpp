@@ -50,7 +50,7 @@ void clear_hands(BJ& bj) {
     bj.visible.ins = false;
 }
 
-void new_hand(BJ& bj) {
+Done new_hand(BJ& bj) {
     const double hard = num(bj.hrdtot);
     const double soft = num(bj.sftot);
     const double dealer = num(bj.dlcrdtot);
@@ -61,8 +61,10 @@ void new_hand(BJ& bj) {
     else if (dealer < 2 || num(bj.dlrtot) < 17) {
         bj.host().message(kNewHandGuardMessage);
         bj.Option1 = Hand::Dealer;
+        return {};
     } else
         new_h(bj);
+    return {Done::What::HandClosed};
 }
 
 void new_h(BJ& bj) {
@@ -74,6 +76,7 @@ void new_h(BJ& bj) {
     // 3. The round's state. NoSplit goes with the other split buttons, so it can never take a
     // split off a later hand.
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
+    bj.split_advised = false;
     bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
     bj.visible.nosplit = false;
     bj.dealer_bust_counted = false;

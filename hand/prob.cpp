@@ -26,11 +26,12 @@ void prob(BJ& bj) {
     const std::array<std::int16_t, 10> left{0,         0,         bj.left_2, bj.left_3, bj.left_4,
                                             bj.left_5, bj.left_6, bj.left_7, bj.left_8, bj.left_9};
     const double n = num(bj.need);
-    const double d = bj.left_all - 1.0;
+    // Every card left is as likely the next: the hole card is not known either.
+    const double d = bj.left_all;
     const bool counted = n >= 2 && n <= 9 && n == static_cast<int>(n);
 
-    if (bj.left_all < 2) {
-        // No next card to speak of: no chance can be given.
+    if (bj.left_all < 1) {
+        // An empty shoe has no next card: no chance can be given.
         bj.safe = "NA";
         bj.bust = "NA";
     } else {

@@ -5,14 +5,22 @@ namespace velmora {
 namespace {
 
 // The outcome of a hand of total a against the dealer's b, or nullptr when no rule matches and the
-// hand keeps its word. Only an unsplit two-card hand can be a natural.
-const char* outcome(int a, int b, bool may_be_natural) {
-    if (may_be_natural && a == 21 && a > b) return "Blackjack!";
+// hand keeps its word.
+const char* outcome(int a, int b, bool blackjack) {
+    if (blackjack) return "Blackjack!";
     if (a > 0 && a < 22 && (a > b || b > 21)) return "Win";
     if (a > 21 && b < 22) return "BUST!";
     if (a < 21 && a < b && b < 22) return "Lose";
     if (a == b && a < 22) return "Push";
     return nullptr;
+}
+
+// A natural is paid as soon as it is dealt, whatever the dealer draws later for the other seats;
+// only the dealer's own natural stands against it (a push). A split hand is never a natural.
+bool pays_blackjack(const BJ& bj) {
+    const bool natural = num(bj.plcrdtot) == 2 && bj.pl_total == 21 && bj.split_cnt == 0;
+    const bool dealer_natural = num(bj.dlcrdtot) == 2 && bj.dl_total == 21;
+    return natural && !dealer_natural;
 }
 
 void settle_split(int a, int b, std::string& result) {
@@ -25,8 +33,7 @@ void tally(BJ& bj) {
     if (num(bj.dlcrdtot) <= 1) return;
     // A surrendered hand is over: the dealer's later cards do not turn it into a win or a loss.
     if (bj.Label22 != "Srnd")
-        if (const char* word =
-                outcome(bj.pl_total, bj.dl_total, num(bj.plcrdtot) == 2 && bj.split_cnt == 0))
+        if (const char* word = outcome(bj.pl_total, bj.dl_total, pays_blackjack(bj)))
             bj.Label22 = word;
 
     // One bust a hand, however many refreshes see the dealer over 21.

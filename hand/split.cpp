@@ -10,18 +10,18 @@ void back_to_first_card(BJ& bj) {
     bj.plcrdtot = "1";
     for (std::size_t i = 1; i < 8; ++i)
         bj.*kPlayerSlots[i] = "0";
-    long long sum = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
-        sum += bj.pl_vals[i];
-    }
-    bj.pl_total = checked16(sum);
+    // Six slots, as the return has always read them: the last two values wait for the next
+    // totals.
+    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals, 6);
     bj.hrdtot = text(bj.pl_total);
 }
 
 } // namespace
 
-void split(BJ& bj) {
+Done split(BJ& bj) {
+    // The hand goes back to its first card: one already there has nothing to part.
+    const Done done = bj.plcrdtot != "1" ? Done{Done::What::Split} : Done{};
+    bj.split_advised = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 2) bj.visible.hnd3 = true;
     if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
@@ -30,9 +30,11 @@ void split(BJ& bj) {
     back_to_first_card(bj);
     bj.visible.Command4 = false;
     adv(bj);
+    return done;
 }
 
 void decline_split(BJ& bj) {
+    bj.split_advised = false;
     if (bj.split_cnt > 0) bj.split_cnt = checked16(bj.split_cnt - 1);
     bj.visible.Command4 = false;
     bj.visible.nosplit = false;
@@ -52,6 +54,7 @@ void nosplit(BJ& bj) {
 }
 
 void hnd1(BJ& bj) {
+    bj.split_advised = false;
     bj.split_tot1 = bj.pl_total;
     bj.visible.hnd1 = false;
     bj.Option1 = Hand::Player;
@@ -60,6 +63,7 @@ void hnd1(BJ& bj) {
 }
 
 void hnd2(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd2 = false;
     bj.hnd2_done = 1;
     if (bj.split_cnt < 2) return;
@@ -69,6 +73,7 @@ void hnd2(BJ& bj) {
 }
 
 void hnd3(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd3 = false;
     if (bj.split_cnt < 3) return;
     bj.split_tot3 = bj.pl_total;
@@ -78,6 +83,7 @@ void hnd3(BJ& bj) {
 }
 
 void hnd4(BJ& bj) {
+    bj.split_advised = false;
     bj.visible.hnd4 = false;
 }
 

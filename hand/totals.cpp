@@ -22,6 +22,16 @@ long long demoted(long long total, int aces, std::int16_t& rest) {
 
 } // namespace
 
+std::int16_t sum_slots(const BJ& bj, const Slots& slots, std::array<std::int16_t, 8>& values,
+                       std::size_t count) {
+    long long sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = int16(bj.*slots[i]);
+        sum += values[i];
+    }
+    return checked16(sum);
+}
+
 void cnt_aces(BJ& bj) {
     const int n = aces_in(bj, kPlayerSlots);
     const long long hard = int16(bj.hrdtot);
@@ -44,20 +54,9 @@ void dcnt_aces(BJ& bj) {
 }
 
 void adv(BJ& bj) {
-    long long sum = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        bj.pl_vals[i] = int16(bj.*kPlayerSlots[i]);
-        sum += bj.pl_vals[i];
-    }
-    bj.pl_total = checked16(sum);
+    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals);
     bj.hrdtot = text(bj.pl_total);
-
-    sum = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        bj.dl_vals[i] = int16(bj.*kDealerSlots[i]);
-        sum += bj.dl_vals[i];
-    }
-    bj.dl_total = checked16(sum);
+    bj.dl_total = sum_slots(bj, kDealerSlots, bj.dl_vals);
     bj.dlrtot = text(bj.dl_total);
 
     double hard = num(bj.hrdtot);

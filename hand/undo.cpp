@@ -3,23 +3,24 @@
 
 namespace velmora {
 
-void take(BJ& bj, Hand hand, int slot) {
-    if (slot < 0 || slot > 7 || hand == Hand::Others) return;
+Done take(BJ& bj, Hand hand, int slot) {
+    if (slot < 0 || slot > 7 || hand == Hand::Others) return {};
     const bool player = hand == Hand::Player;
     const Slots& slots = player ? kPlayerSlots : kDealerSlots;
     std::string& card = bj.*slots[static_cast<std::size_t>(slot)];
     std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
     if (num(card) == 0) {
         bj.host().message(kTakeEmptyMessage);
-        return;
+        return {};
     }
     // Only the last card: an earlier slot left empty would be overwritten by the next card.
     if (int16(counter) != slot + 1) {
         bj.host().message(kTakeNotLastMessage);
-        return;
+        return {};
     }
     card = "0";
     counter = text(checked16(int16(counter) - 1));
+    if (player) bj.split_advised = false;
     bj.Option1 = hand;
     if (!player && slot < 2 && bj.dealer_natural_counted) {
         // One of the natural's own cards: the natural is broken up, and entered again it counts
@@ -42,6 +43,7 @@ void take(BJ& bj, Hand hand, int slot) {
         bj.dealer_bust_counted = false;
     }
     bj.host().message(kUndoStep2Message);
+    return {Done::What::TakenBack, hand};
 }
 
 } // namespace velmora

@@ -186,6 +186,7 @@ struct Journal::Statements {
     Stmt begin, commit, rollback;
     Stmt session, shoe, round, card, hand, advice, remove;
     Stmt rounds, cards, hands, advices;
+    Stmt keep_table, forget_table, left_in_play, drop_rounds_after, drop_empty_shoes;
 
     int prepare(sqlite3* db) {
         const std::pair<Stmt*, const char*> all[] = {
@@ -225,6 +226,20 @@ struct Journal::Statements {
                        "JOIN advice a ON a.round_id = r.id "
                        "WHERE s.session_id = ?1 AND (?2 = 0 OR s.id = ?2) "
                        "ORDER BY a.round_id, a.position"},
+            {&keep_table,
+             "INSERT OR REPLACE INTO table_state (id, session_id, shoe_id, shoe_number, "
+             "shoe_decks, shoe_started, last_round_id, cards_seen, snapshot) "
+             "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"},
+            {&forget_table, "DELETE FROM table_state"},
+            {&left_in_play,
+             "SELECT t.session_id, t.shoe_id, t.shoe_number, t.shoe_decks, t.shoe_started, "
+             "t.last_round_id, t.cards_seen, t.snapshot, s.started, s.rules "
+             "FROM table_state t JOIN session s ON s.id = t.session_id"},
+            {&drop_rounds_after, "DELETE FROM round WHERE id > ?2 AND shoe_id IN "
+                                 "(SELECT id FROM shoe WHERE session_id = ?1)"},
+            // The shoes such rounds began; the shoe the state goes on with is older.
+            {&drop_empty_shoes, "DELETE FROM shoe WHERE session_id = ?1 AND id > ?2 AND NOT EXISTS "
+                                "(SELECT 1 FROM round WHERE round.shoe_id = shoe.id)"},
         };
         for (const auto& [stmt, sql] : all)
             if (const int rc = stmt->prepare(db, sql); rc != SQLITE_OK) return rc;
@@ -248,6 +263,7 @@ bool Journal::open(const std::string& path, const Options& options) {
     options_ = options;
     moved_aside_ = false;
     session_id_ = shoe_id_ = 0;
+    left_.reset();
     return open_file();
 }
 
@@ -515,6 +531,87 @@ std::int64_t Journal::write_round(const Round& round) {
         if (!fault(rc, "written") || attempt > 0) return 0;
     }
     return 0;
+}
+
+bool Journal::keep_table(const TableState& state) {
+    if (!session_) begin_session(Session{});
+    static const std::string none;
+    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
+        Statements& st = *statements_;
+        const std::int64_t session_before = session_id_;
+        int rc = Run(st.begin).done();
+        if (rc == SQLITE_OK && session_id_ == 0) {
+            rc = Run(st.session).bind(1, session_->started).bind(2, session_->rules).done();
+            if (rc == SQLITE_OK) session_id_ = sqlite3_last_insert_rowid(db_);
+        }
+        if (rc == SQLITE_OK) {
+            Run keep(st.keep_table);
+            keep.bind(1, session_id_);
+            if (shoe_id_ != 0) keep.bind(2, shoe_id_); // otherwise NULL: not written yet
+            rc = keep.bind(3, shoe_ ? shoe_->number : 0)
+                     .bind(4, shoe_ ? shoe_->decks : 0)
+                     .bind(5, shoe_ ? shoe_->started : none)
+                     .bind(6, state.last_round)
+                     .bind(7, state.cards_seen)
+                     .bind(8, state.table)
+                     .done();
+        }
+        if (rc == SQLITE_OK) rc = Run(st.commit).done();
+        if (rc == SQLITE_OK) return true;
+
+        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
+        session_id_ = session_before;
+        if (!fault(rc, "written") || attempt > 0) return false;
+    }
+    return false;
+}
+
+void Journal::forget_table() {
+    left_.reset();
+    if (db_ == nullptr) return;
+    if (const int rc = Run(statements_->forget_table).done(); rc != SQLITE_OK) fault(rc, "changed");
+}
+
+std::optional<TableState> Journal::left_in_play() {
+    left_.reset();
+    if (db_ == nullptr) return std::nullopt;
+    Run r(statements_->left_in_play);
+    const int rc = r.step();
+    if (rc == SQLITE_ROW) {
+        sqlite3_stmt* s = r.get();
+        Left l;
+        l.state.session_id = sqlite3_column_int64(s, 0);
+        l.shoe_id = sqlite3_column_int64(s, 1); // 0 for NULL
+        if (const int number = sqlite3_column_int(s, 2); number != 0)
+            l.shoe = Shoe{number, sqlite3_column_int(s, 3), column_text(s, 4)};
+        l.state.last_round = sqlite3_column_int64(s, 5);
+        l.state.cards_seen = sqlite3_column_int(s, 6);
+        l.state.table = column_text(s, 7);
+        l.session = Session{column_text(s, 8), column_text(s, 9)};
+        left_ = std::move(l);
+    } else if (rc != SQLITE_DONE) {
+        fault(rc, "read");
+    }
+    return left_ ? std::optional<TableState>(left_->state) : std::nullopt;
+}
+
+bool Journal::resume() {
+    if (!left_ || db_ == nullptr) return false;
+    session_ = left_->session;
+    session_id_ = left_->state.session_id;
+    shoe_ = left_->shoe;
+    shoe_id_ = left_->shoe_id;
+    Statements& st = *statements_;
+    int rc = Run(st.begin).done();
+    if (rc == SQLITE_OK)
+        rc = Run(st.drop_rounds_after).bind(1, session_id_).bind(2, left_->state.last_round).done();
+    if (rc == SQLITE_OK)
+        rc = Run(st.drop_empty_shoes).bind(1, session_id_).bind(2, shoe_id_).done();
+    if (rc == SQLITE_OK) rc = Run(st.commit).done();
+    if (rc == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
+    fault(rc, "changed");
+    return false;
 }
 
 bool Journal::remove_round(std::int64_t id) {

@@ -75,8 +75,18 @@ struct Shoe {
     std::string started; // ISO 8601 UTC; empty: now
 };
 
+// The table as the player's last action left it, kept so that a shoe left in play can be
+// resumed however the run ended. The journal keeps `table` as the caller gives it.
+struct TableState {
+    std::int64_t session_id = 0; // given by the journal when read
+    int cards_seen = 0;          // the shoe's cards seen
+    std::int64_t last_round = 0; // the newest round of the session the table had closed; 0: none
+    std::string table;           // the caller's own record of the table
+    friend bool operator==(const TableState&, const TableState&) = default;
+};
+
 // The schema version this program writes; a file from an earlier version is migrated.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // The first version's tables, kept as the base every file is built up from.
 extern const char* const kSchemaV1;
 
@@ -118,6 +128,19 @@ public:
     // Takes a written round back out (the New Hand that wrote it was undone).
     bool remove_round(std::int64_t id);
 
+    // Keeps the table's state in one transaction, in place of the one kept before; the session
+    // is written first if it has not been. False when it could not be written.
+    bool keep_table(const TableState& state);
+    // No shoe is left in play any more: the kept state is taken away.
+    void forget_table();
+    // The state an earlier run kept, if there is one.
+    std::optional<TableState> left_in_play();
+    // Goes on with the session and the shoe of the state left_in_play() read. The session's
+    // rounds after the state's last round are taken back out: an action that had not finished
+    // wrote them, or the run's end wrote the round on the table as cut short, and the table goes
+    // on from the state. False when there is no such state or the file could not be changed.
+    bool resume();
+
     // This session's rounds, and this shoe's, in the order they happened.
     std::vector<Round> session_rounds();
     std::vector<Round> shoe_rounds();
@@ -152,6 +175,15 @@ private:
     std::optional<Shoe> shoe_;
     std::int64_t session_id_ = 0; // 0: not written yet
     std::int64_t shoe_id_ = 0;
+
+    // The state left_in_play() read, with the session and shoe to go on with.
+    struct Left {
+        TableState state;
+        Session session;
+        std::optional<Shoe> shoe;
+        std::int64_t shoe_id = 0;
+    };
+    std::optional<Left> left_;
 };
 
 // The result of one player hand in base units: a win pays the bet, a natural 1.5 times it, a

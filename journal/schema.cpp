@@ -104,6 +104,25 @@ CREATE INDEX shoe_by_session ON shoe(session_id);
 CREATE INDEX round_by_shoe ON round(shoe_id);
 )sql";
 
+// Version 3: the table as the player's last action left it, so that a shoe left in play can be
+// resumed however the run ended. One row at most: the newest session's. It names the session's
+// shoe as the journal would go on writing it, the newest round the table had closed (a round
+// written after it belongs to an action that did not finish), and the program's own record of
+// the table, kept as given.
+constexpr const char* kV2toV3 = R"sql(
+CREATE TABLE table_state (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE,
+    shoe_id INTEGER REFERENCES shoe(id) ON DELETE SET NULL,
+    shoe_number INTEGER NOT NULL,
+    shoe_decks INTEGER NOT NULL,
+    shoe_started TEXT NOT NULL,
+    last_round_id INTEGER NOT NULL,
+    cards_seen INTEGER NOT NULL,
+    snapshot TEXT NOT NULL
+);
+)sql";
+
 } // namespace schema
 
 namespace schema {
@@ -111,6 +130,7 @@ namespace schema {
 const Step kSteps[] = {
     {0, kSchemaV1},
     {1, kV1toV2},
+    {2, kV2toV3},
 };
 const int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 

@@ -5,48 +5,23 @@
 
 #include "hand/hand.h"
 #include "strategy/strategy.h"
+#include "strategy/tables.h"
 
 namespace velmora {
 namespace {
 
-// A row: its number, the two cards (matched in either order) and, for each up card 8, 9, 10 and
-// ace, the true count from which the hand surrenders, or none.
-struct Row {
-    int rule;
-    int first, second;
-    std::array<std::optional<int>, 4> from;
-};
-
-constexpr std::optional<int> no;
-
-// clang-format off
-constexpr Row kSurrender[] = {
-    //              8    9    10   A
-    { 1, 10, 6, {{ 4,   1,  -2,   0}}},
-    { 2,  9, 7, {{ 4,   1,  -2,   0}}},
-    { 3,  8, 8, {{no,  no,   1,  no}}},
-    { 4, 10, 5, {{ 5,   2,  -1,   1}}},
-    { 5,  9, 6, {{ 6,   2,   0,   2}}},
-    { 6,  8, 7, {{ 6,   2,   1,   2}}},
-    { 7, 10, 4, {{no,   6,   3,   5}}},
-    { 8,  9, 5, {{no,   6,   3,   6}}},
-    { 9,  8, 6, {{no,   5,   3,   5}}},
-    {10,  7, 7, {{no,   4,   2,   4}}},
-    {11,  8, 5, {{no,  no,   6,  no}}},
-    {12,  7, 6, {{no,  no,   6,  no}}},
-};
-// clang-format on
+using namespace tables::surrender;
 
 std::optional<std::size_t> column(double up) {
     for (std::size_t c = 0; c < 4; ++c)
-        if (up == static_cast<double>(c + 8)) return c;
+        if (up == static_cast<double>(c + kFirstUp)) return c;
     return std::nullopt;
 }
 
 bool surrenders(double a, double b, double up, double tc) {
     const auto c = column(up);
     if (!c) return false;
-    for (const Row& r : kSurrender) {
+    for (const Row& r : kRows) {
         if (!((a == r.first && b == r.second) || (a == r.second && b == r.first))) continue;
         const auto& from = r.from[*c];
         if (from && tc >= *from) return true;
@@ -65,7 +40,12 @@ void surr(BJ& bj) {
         bj.resp = "Surrender";
     }
 
-    if (num(bj.hrdtot) < 21 && num(bj.dlrtot) == 21) {
+    // A dealer's natural beats every lower hand: no late surrender is taken against it. A 21 the
+    // dealer draws comes after the surrender, which then stands.
+    const bool surrendered =
+        num(bj.plcrdtot) == 2 && (bj.resp == "Surrender" || bj.Label22 == "Srnd");
+    const bool dealer_natural = num(bj.dlcrdtot) == 2;
+    if (num(bj.hrdtot) < 21 && num(bj.dlrtot) == 21 && (dealer_natural || !surrendered)) {
         bj.resp.clear();
         bj.Label22 = "Lose";
     } else if (bj.resp == "Surrender") {

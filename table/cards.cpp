@@ -5,19 +5,21 @@
 
 namespace velmora {
 
-void card(BJ& bj, Rank r) {
+Done card(BJ& bj, Rank r) {
     const RankRow& rank = row(r);
     std::string& left = bj.*rank.field;
     if (num(left) <= 0) {
         bj.host().message(kExhaustedMessage);
-        return;
+        return {};
     }
+    const Done done{Done::What::Card, bj.Option1};
     left = text_of(num(left) - 1);
     bj.Label15 = text_of(num(bj.Label15) - 1);
 
     const bool others = bj.Option1 == Hand::Others;
     if (!others) {
         const bool player = bj.Option1 == Hand::Player;
+        if (player) bj.split_advised = false; // a new hand for the pair tables
         std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
         const std::int16_t n = int16(counter);
         (player ? bj.pl_slot : bj.dl_slot) = n;
@@ -36,13 +38,15 @@ void card(BJ& bj, Rank r) {
     // The advice pass moves the selector as play moves between the hands; the other seats' cards
     // come in runs, so it stays on Others until the user (or a button of a hand) moves it.
     if (others) bj.Option1 = Hand::Others;
+    return done;
 }
 
-void others_card(BJ& bj, Rank r) {
+Done others_card(BJ& bj, Rank r) {
     const Hand selected = bj.Option1;
     bj.Option1 = Hand::Others;
-    card(bj, r);
+    const Done done = card(bj, r);
     bj.Option1 = selected;
+    return done;
 }
 
 void burn(BJ& bj, std::optional<Rank> card) {

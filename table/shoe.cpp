@@ -26,6 +26,7 @@ void decks(BJ& bj) {
     bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
     bj.bet = r.minbet;
     bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
+    bj.split_advised = false;
 
     bj.hands_shoe = int16(bj.Label19);
     bj.hands_sess = int16(bj.Label21);
@@ -59,12 +60,13 @@ void icount(BJ& bj) {
     decks(bj);
 }
 
-void shuffle(BJ& bj) {
+Done shuffle(BJ& bj) {
+    const Done done{Done::What::Shuffled};
     if (!(num(bj.dlcrdtot) > 0 && num(bj.plcrdtot) > 0)) {
         decks(bj);
-        return;
+        return done;
     }
-    if (!bj.host().question(kShuffleQuestion)) return;
+    if (!bj.host().question(kShuffleQuestion)) return {};
     decks(bj);
     clear_hands(bj);
     bj.bet = bj.rules().minbet;
@@ -81,6 +83,7 @@ void shuffle(BJ& bj) {
     if (bj.dealer_natural_counted) bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
     bj.dealer_bust_counted = false;
     bj.dealer_natural_counted = false;
+    return done;
 }
 
 void reset_all(BJ& bj) {

@@ -10,16 +10,16 @@ namespace velmora {
 
 // A click on the rank button of r: into the hand the selector chooses, or, with the selector on
 // Others, into no hand.
-void card(BJ& bj, Rank r);
+Done card(BJ& bj, Rank r);
 // A card of another seat's, whatever the selector shows; the selector is left as it is.
-void others_card(BJ& bj, Rank r);
+Done others_card(BJ& bj, Rank r);
 
 // Sets up a full shoe from the rules; offers the burn card on a reshuffle.
 void decks(BJ& bj);
 // The first set-up of a run, when the main window is created.
 void icount(BJ& bj);
 // The Shuffle button: asks first when a hand is in progress, then clears the table.
-void shuffle(BJ& bj);
+Done shuffle(BJ& bj);
 // The burn-card window's click: a rank, or nullopt for "Unknown".
 void burn(BJ& bj, std::optional<Rank> card);
 

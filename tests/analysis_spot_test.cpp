@@ -197,6 +197,18 @@ TEST(AnalysisSpotFromTable, ReplayDumpsCarryTheSpotsAnalysis) {
     EXPECT_TRUE(dumps[5]["analysis"].is_null()); // the dealer's second card
 }
 
+TEST(AnalysisSpotFromTable, TheOtherSeatsCardsAreOutOfTheSpotsShoe) {
+    const auto dumps = dumps_of("start\naccept\ncard T\ncard 6\ncard T\ndump\n"
+                                "select others\ncard 5\ncard 5\ncard 5\ndump\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    const json& before = dumps[0]["analysis"];
+    const json& after = dumps[1]["analysis"];
+    EXPECT_EQ(dumps[1]["fields"]["Text10"], "21");
+    EXPECT_EQ(after, asked(dumps[1], 1));
+    // Fewer fives left: hitting 16 is worth less.
+    EXPECT_LT(after["hit"].get<double>(), before["hit"].get<double>());
+}
+
 TEST(AnalysisSpotFromTable, DumpsHaveNoAnalysisUnlessAskedFor) {
     std::ostringstream out, err;
     std::istringstream in("start\naccept\ncard T\ncard 6\nselect dealer\ncard T\ndump\n");

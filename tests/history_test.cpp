@@ -55,6 +55,8 @@ TEST(History, UndoPutsBackWhatEachKindOfActionFoundAndRedoWhatItLeft) {
         {"the dealer's natural", {"card 9", "card 8"}, "dealerbj"},
         {"the player's natural completed", {"card A"}, "playerbj"},
         {"the selector", {"card 9"}, "select dealer"},
+        {"the selector onto Others", {"card 9"}, "select others"},
+        {"an others' card", {"card T", "card 6", "card T", "select others"}, "card 5"},
         {"New Hand", {"card T", "card 9", "card T", "card 7"}, "newhand"},
         {"Shuffle mid-hand with its burn card",
          {"card T", "card 9", "card 5", "reply ok", "reply burn 5"},
@@ -93,6 +95,31 @@ TEST(History, UndoPutsBackWhatEachKindOfActionFoundAndRedoWhatItLeft) {
         const json dialogs = json::parse(d.dump())["dialogs"];
         EXPECT_TRUE(dialogs.empty()) << dialogs;
     }
+}
+
+// The key that enters another seat's card without the selector: one step, its card in the round.
+TEST(History, AnOthersCardFromItsKeyIsOneStepWithItsCardInTheRound) {
+    Driver d;
+    open(d);
+    play(d, {"card T", "card 6", "card T"});
+    const json found = state(d);
+    Shell& shell = d.shell();
+    ASSERT_EQ(shell.table().Option1, Hand::Dealer);
+    shell.others_card(Rank::N5);
+    const json left = state(d);
+    EXPECT_EQ(left["Option1"], "Dealer");
+    EXPECT_EQ(left["fields"]["Text10"], "23");
+    EXPECT_EQ(left["fields"]["rcnt"], "0");
+    ASSERT_EQ(shell.rounds().in_play().cards.size(), 4u);
+    EXPECT_EQ(shell.rounds().in_play().cards.back().hand, journal::kOthers);
+    EXPECT_EQ(shell.history().undo_steps(), 4u);
+
+    ASSERT_TRUE(shell.undo());
+    EXPECT_EQ(state(d), found);
+    EXPECT_EQ(shell.rounds().in_play().cards.size(), 3u);
+    ASSERT_TRUE(shell.redo());
+    EXPECT_EQ(state(d), left);
+    EXPECT_EQ(shell.rounds().in_play().cards.back().hand, journal::kOthers);
 }
 
 TEST(History, RefusedOrUnchangingActionsAreNoStepsAndANewActionDropsTheRedo) {

@@ -100,6 +100,64 @@ TEST_F(JournalFile, EveryRoundPlayedIsWrittenWithItsHandsSplitHandsIncluded) {
     EXPECT_EQ(rounds[3].shoe, rounds[2].shoe + 1);
 }
 
+TEST_F(JournalFile, TheSessionsFirstShoeIsNumberOne) {
+    Driver d;
+    d.write_journal(path_);
+    const char* round[] = {"card T", "card 9", "card T", "card 7", "newhand"};
+    auto play_round = [&] {
+        for (const char* line : round)
+            play(d, {line});
+    };
+    play(d, {"start", "accept"});
+    EXPECT_EQ(d.shell().round_history().shoe, 1);
+    play_round();
+    // A Shuffle, and an Accept from Configure, each begin the next shoe.
+    play(d, {"shuffle"});
+    play_round();
+    play(d, {"configure", "accept"});
+    play_round();
+    EXPECT_EQ(d.shell().round_history().shoe, 3);
+    std::vector<int> shoes;
+    for (const journal::Round& r : written())
+        shoes.push_back(r.shoe);
+    EXPECT_THAT(shoes, ElementsAre(1, 2, 3));
+    // The table's own count of shoes set up goes on as it always has.
+    EXPECT_EQ(d.shell().table().shoe_no, 4);
+}
+
+TEST_F(JournalFile, TheOtherSeatsCardsAreInTheRoundsTapeAndInNoHand) {
+    constexpr int O = journal::kOthers, D = journal::kDealer;
+    {
+        Driver d;
+        d.write_journal(path_);
+        play(d, {"start", "accept"});
+        // Three seats, the player in the middle, dealt in order; the seat on the right hits.
+        play(d, {"select others", "card 5", "select player", "card T", "select others", "card 9",
+                 "select dealer", "card T", "select others", "card 3", "select player", "card 6",
+                 "select others", "card T", "card 4", "select dealer", "card 7", "newhand"});
+        // Only the other seats' cards when the shoe is shuffled: kept, cut short.
+        play(d, {"select others", "card 2", "shuffle"});
+    }
+    const auto rounds = written();
+    ASSERT_EQ(rounds.size(), 2u);
+    std::vector<int> owners;
+    std::string ranks;
+    for (const auto& c : rounds[0].cards) {
+        owners.push_back(c.hand);
+        ranks += c.rank;
+    }
+    EXPECT_EQ(ranks, "5T9T36T47");
+    EXPECT_THAT(owners, ElementsAre(O, 1, O, D, O, 1, O, O, D));
+    EXPECT_EQ(rounds[0].cards.back().running_count, 1); // 5 3 4 up, T T T down
+    EXPECT_THAT(hands_of(rounds[0]), ElementsAre(IsHand("T6", "Lose", false)));
+    EXPECT_EQ(rounds[0].dealer, "T7");
+
+    ASSERT_EQ(rounds[1].cards.size(), 1u);
+    EXPECT_EQ(rounds[1].cards[0].hand, O);
+    EXPECT_FALSE(rounds[1].complete);
+    EXPECT_EQ(rounds[1].dealer, "");
+}
+
 TEST_F(JournalFile, UndoTakesARoundBackOutAndRedoWritesItAgain) {
     Driver d;
     d.write_journal(path_);

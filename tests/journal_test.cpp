@@ -21,6 +21,7 @@
 
 #include "journal/history.h"
 #include "journal/journal.h"
+#include "journal/schema.h"
 #include "support/journal_rounds.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST(JournalRoundTrip, RoundsReadBackAsWrittenInOrderAcrossARestart) {
     EXPECT_EQ(again.rounds_of_session(session), expected);
 
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "2");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
     EXPECT_EQ(raw.one("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(raw.one("SELECT rules FROM session WHERE id = " + std::to_string(session)),
               "6 decks, dealer stands on soft 17");
@@ -166,6 +167,38 @@ TEST(JournalRemove, ATakenBackRoundLeavesNothingAndTheNextTakesItsPlace) {
     const auto c = j.write_round(made_up_round(7));
     EXPECT_EQ(j.session_rounds(), (std::vector<Round>{as_written(made_up_round(1), a, 1),
                                                       as_written(made_up_round(7), c, 1)}));
+}
+
+// ---- The table left in play ----
+
+TEST(JournalTableState, ResumeTakesOutWhatTheStateDoesNotKnowAndGoesOnInItsShoe) {
+    Folder f;
+    const std::string path = f.file(kFileName);
+    std::int64_t kept_round = 0;
+    {
+        Journal j;
+        ASSERT_TRUE(j.open(path));
+        begin(j, 4);
+        kept_round = j.write_round(made_up_round(0));
+        ASSERT_TRUE(j.keep_table({0, 12, kept_round, "after round 0"}));
+        // Written after the state, as by an action a kill cut off: a round of a new shoe.
+        j.begin_shoe({5, 6, "2026-12-20T21:30:00Z"});
+        ASSERT_GT(j.write_round(made_up_round(1)), 0);
+    }
+    Journal j;
+    ASSERT_TRUE(j.open(path));
+    EXPECT_EQ(j.left_in_play(), (TableState{1, 12, kept_round, "after round 0"}));
+    ASSERT_TRUE(j.resume());
+    EXPECT_EQ(j.rounds_of_session(1),
+              (std::vector<Round>{as_written(made_up_round(0), kept_round, 4)}));
+    EXPECT_EQ(Raw(path).one("SELECT group_concat(number) FROM shoe"), "4");
+    // The session goes on in the shoe the state was kept in.
+    const std::int64_t next = j.write_round(made_up_round(2));
+    EXPECT_EQ(j.rounds_of_session(1).back(), as_written(made_up_round(2), next, 4));
+    EXPECT_EQ(j.session_id(), 1);
+    j.forget_table();
+    EXPECT_EQ(j.left_in_play(), std::nullopt);
+    EXPECT_FALSE(j.resume());
 }
 
 // ---- A file of the first version ----
@@ -222,13 +255,71 @@ TEST(JournalMigration, AFirstVersionFileIsBroughtUpToDateWithEveryRoundKept) {
     EXPECT_EQ(j.rounds_of_session(1), (std::vector<Round>{first, second}));
 
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "2");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_table_info('round') WHERE name = 'cards'"), "0");
     // The migrated rounds take their rows with them when taken back, like new ones.
     ASSERT_TRUE(j.remove_round(1));
     EXPECT_EQ(raw.one("SELECT count(*) FROM card WHERE round_id = 1"), "0");
     EXPECT_EQ(raw.one("SELECT count(*) FROM card WHERE round_id = 2"), "1");
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_foreign_key_check"), "0");
+}
+
+// A file of the second version, its rows as the program wrote them: two rounds played, one
+// thrown away by a Shuffle, one cut short by the close box.
+TEST(JournalMigration, ASecondVersionFileKeepsItsRoundsAndTakesATableState) {
+    Folder f;
+    const std::string path = f.file(kFileName);
+    {
+        Raw v2(path);
+        ASSERT_EQ(v2.exec(kSchemaV1), SQLITE_OK);
+        ASSERT_EQ(v2.exec(schema::kSteps[1].sql), SQLITE_OK);
+        ASSERT_EQ(v2.exec(R"sql(
+            PRAGMA user_version = 2;
+            INSERT INTO session VALUES(1,'2026-12-21T04:26:08Z',
+                                       'DD2 SA1 RS4 DAS 6D Nors ASC minbet 10');
+            INSERT INTO shoe VALUES(1,1,2,6,'2026-12-21T04:26:08Z');
+            INSERT INTO shoe VALUES(2,1,3,6,'2026-12-21T04:26:08Z');
+            INSERT INTO round VALUES(1,1,'T7','10',1.0,0,0.0,-0.35,NULL,1);
+            INSERT INTO round VALUES(2,1,'6T9','10',1.0,-1,0.0,-0.35,NULL,1);
+            INSERT INTO round VALUES(3,1,'4','10',1.0,-2,0.0,-0.35,NULL,0);
+            INSERT INTO round VALUES(4,2,'','10',1.0,0,0.0,-0.35,NULL,0);
+            INSERT INTO card VALUES(1,0,'T',1,-1,0.0), (1,1,'6',1,0,0.0), (1,2,'T',0,-1,0.0),
+                                   (1,3,'7',0,-1,0.0), (2,0,'8',1,-1,0.0), (2,1,'8',2,-1,0.0),
+                                   (2,2,'6',0,0,0.0), (2,3,'T',1,-1,0.0), (2,4,'3',2,0,0.0),
+                                   (2,5,'T',2,-1,0.0), (2,6,'T',0,-2,0.0), (2,7,'9',0,-2,0.0),
+                                   (3,0,'5',1,-1,0.0), (3,1,'5',1,0,0.0), (3,2,'4',0,1,0.0),
+                                   (4,0,'9',1,0,0.0);
+            INSERT INTO player_hand VALUES(1,1,'T6','Lose',0), (2,1,'8T','Win',0),
+                                          (2,2,'83T','Win',1), (3,1,'55','',0), (4,1,'9','',0);
+            INSERT INTO advice VALUES(1,0,1,3,'Stand'), (2,0,1,3,'Split'), (2,1,1,4,'Stand'),
+                                     (2,2,2,5,'Double'), (2,3,2,6,'Stand'), (3,0,1,3,'Double');
+        )sql"),
+                  SQLITE_OK);
+    }
+    {
+        Journal j;
+        ASSERT_TRUE(j.open(path)) << j.problem();
+        EXPECT_EQ(j.take_problem(), "");
+        const std::vector<Round> rounds = j.rounds_of_session(1);
+        ASSERT_EQ(rounds.size(), 4u);
+        EXPECT_EQ(rounds[1].hands,
+                  (std::vector<PlayerHand>{{"8T", "Win", false}, {"83T", "Win", true}}));
+        EXPECT_EQ(rounds[1].advice.size(), 4u);
+        EXPECT_EQ(rounds[1].cards.size(), 8u);
+        EXPECT_EQ(rounds[3].shoe, 3);
+        EXPECT_FALSE(rounds[3].complete);
+        EXPECT_EQ(j.left_in_play(), std::nullopt);
+        // A new session keeps its table in the migrated file.
+        begin(j);
+        ASSERT_TRUE(j.keep_table({0, 5, 0, "the table"}));
+    }
+    Raw raw(path);
+    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_foreign_key_check"), "0");
+    Journal j;
+    ASSERT_TRUE(j.open(path));
+    EXPECT_EQ(j.left_in_play(), (TableState{2, 5, 0, "the table"}));
+    EXPECT_EQ(j.rounds_of_session(1).size(), 4u);
 }
 
 TEST(JournalMigration, AFileFromANewerVersionIsLeftAlone) {

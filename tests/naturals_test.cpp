@@ -75,7 +75,7 @@ TEST(Naturals, RefusedForAHandItCannotGrowFrom) {
     // A natural would write over the cards already entered, which have left the shoe: only a
     // lone ace or ten can be completed.
     struct Case {
-        void (*natural)(BJ&);
+        Done (*natural)(BJ&);
         Hand hand;
         std::initializer_list<Rank> held;
     };
@@ -101,7 +101,7 @@ TEST(Naturals, RefusedForAHandItCannotGrowFrom) {
 // missing card, to the shoe, the count and the second slot.
 TEST(Naturals, ALoneAceOrTenIsCompleted) {
     struct Case {
-        void (*natural)(BJ&);
+        Done (*natural)(BJ&);
         Hand hand;
         Rank held;
         const char *first, *second, *aces, *tens, *rcnt;

@@ -21,8 +21,8 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
         const char *need, *safe, *bust;
     };
     const Case cases[] = {
-        {Rank::N6, "5", "38.96%", "61.36%"}, // 120 / 308 and 189 / 308
-        {Rank::N3, "8", "62.01%", "38.31%"}, // 191 / 308 and 118 / 308
+        {Rank::N6, "5", "38.83%", "61.17%"}, // 120 / 309 and 189 / 309
+        {Rank::N3, "8", "61.81%", "38.19%"}, // 191 / 309 and 118 / 309
     };
     for (const auto& c : cases) {
         Table t;
@@ -39,13 +39,13 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
     }
 }
 
-// A shoe holding 2^(v-1) cards of value v (the ace as 1, the ten as 10), 1023 in all, with one
-// burn card of unknown rank: each needed card gives its own pair of chances over 1023.
+// A shoe holding 2^(v-1) cards of value v (the ace as 1, the ten as 10), 1023 in all: each
+// needed card gives its own pair of chances over 1023, which add up to 100%.
 void binary_shoe(BJ& bj) {
     const char* counts[] = {"1", "512", "256", "128", "64", "32", "16", "8", "4", "2"};
     for (std::size_t i = 0; i < kRankCount; ++i)
         bj.*kRanks[i].field = counts[i];
-    bj.Label15 = "1024";
+    bj.Label15 = "1023";
 }
 
 TEST(Prob, EachNeededCardCountsItsOwnRanks) {
@@ -71,17 +71,26 @@ TEST(Prob, EachNeededCardCountsItsOwnRanks) {
     }
 }
 
-TEST(Prob, FewerThanTwoCardsLeftShowNA) {
-    for (const char* left : {"1", "0"}) {
-        for (const char* need : {"2", "5", "9"}) {
-            Table t;
-            binary_shoe(t.bj);
-            t.bj.Label15 = left;
-            t.bj.need = need;
-            prob(t.bj);
-            EXPECT_EQ(t.bj.safe, "NA") << left << " left, need " << need;
-            EXPECT_EQ(t.bj.bust, "NA") << left << " left, need " << need;
-        }
+TEST(Prob, TheLastCardIsTheNextAndAnEmptyShoeShowsNA) {
+    struct Case {
+        const char* seven; // sevens left, the only rank left
+        const char* need;
+        const char *safe, *bust;
+    };
+    const Case cases[] = {
+        {"1", "6", "0.00%", "100.00%"}, {"1", "7", "100.00%", "0.00%"}, {"1", "10", "100%", "NA"},
+        {"0", "2", "NA", "NA"},         {"0", "9", "NA", "NA"},         {"0", "10", "NA", "NA"},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        for (const RankRow& r : kRanks)
+            t.bj.*r.field = "0";
+        t.bj.Text8 = c.seven;
+        t.bj.Label15 = c.seven;
+        t.bj.need = c.need;
+        prob(t.bj);
+        EXPECT_EQ(t.bj.safe, c.safe) << c.seven << " left, need " << c.need;
+        EXPECT_EQ(t.bj.bust, c.bust) << c.seven << " left, need " << c.need;
     }
 }
 

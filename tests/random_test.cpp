@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,42 +14,21 @@
 #include "support/action_decoder.h"
 #include "support/invariants.h"
 #include "support/scripted_host.h"
+#include "support/sessions.h"
 #include "table/table.h"
 
 namespace velmora {
 namespace {
 
-using replay::Action;
-using replay::Verb;
 using testing::check_table;
-
-std::vector<std::uint8_t> random_bytes(std::uint32_t seed, std::size_t n) {
-    // mt19937's output is fixed by the standard; the distributions are not.
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> bytes(n);
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>(rng() & 0xFF);
-    return bytes;
-}
-
-std::vector<Action> session(std::uint32_t seed, std::size_t n) {
-    Action start, accept;
-    start.verb = Verb::Start;
-    accept.verb = Verb::Accept;
-    const std::vector<Action> opening{start, accept};
-    auto bytes = testing::encode_actions(opening);
-    const auto rest = random_bytes(seed, n);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    // A repetition may ask for 40000 clicks; a session keeps to a few hundred actions.
-    return testing::decode_actions(bytes, 600);
-}
 
 TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
     std::size_t played = 0, taken = 0;
     // Many short sessions rather than a few long ones: a session ends now and then (Exit, the
     // close box), and whatever follows is refused.
     for (std::uint32_t seed = 1; seed <= 120; ++seed) {
-        const auto actions = session(seed, 700);
+        // A repetition may ask for 40000 clicks; a session keeps to a few hundred actions.
+        const auto actions = testing::random_session(seed, 700, 600);
         const auto result = testing::play_checked(actions);
         played += actions.size();
         taken += result.taken;
@@ -64,7 +42,7 @@ TEST(RandomSessions, KeepEveryInvariantAfterEveryAction) {
 
 TEST(ActionDecoder, EncodingOrDescribingWhatWasDecodedGivesTheSameActions) {
     for (std::uint32_t seed = 100; seed < 110; ++seed) {
-        const auto actions = testing::decode_actions(random_bytes(seed, 3000), 5000);
+        const auto actions = testing::decode_actions(testing::random_bytes(seed, 3000), 5000);
         const auto again = testing::decode_actions(testing::encode_actions(actions));
         ASSERT_EQ(again.size(), actions.size()) << "seed " << seed;
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -81,7 +59,7 @@ TEST(ActionDecoder, EncodingOrDescribingWhatWasDecodedGivesTheSameActions) {
 
 TEST(ActionDecoder, ReachesArgumentsNoControlHas) {
     std::vector<std::string> seen;
-    for (const auto& a : testing::decode_actions(random_bytes(7, 20000), 20000))
+    for (const auto& a : testing::decode_actions(testing::random_bytes(7, 20000), 20000))
         seen.push_back(testing::describe(a));
     for (const char* wanted : {"h0", "h5", "take player slot 9", "take dealer slot -1",
                                "minbet abc", "move -2147483648", "exit", "close"}) {

@@ -108,6 +108,63 @@ TEST(Split, NoSplitAfterTheFirstAdvice) {
     EXPECT_EQ(t.bj.pc2, "8");
 }
 
+// The mark that the pair's split has been counted goes with a change to the player's hand and
+// with the buttons that end or decline the split; the dealer's hand, the other seats' cards and
+// a count correction leave it, so a pass over the same pair counts no second split.
+TEST(Split, TheCountedSplitMarkGoesWithThePairAndStaysOtherwise) {
+    struct Case {
+        const char* what;
+        void (*act)(BJ&);
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"a card for the player", [](BJ& bj) { deal(bj, Hand::Player, {Rank::N2}); }, true},
+        {"the player's card taken back", [](BJ& bj) { take(bj, Hand::Player, 1); }, true},
+        {"Split", [](BJ& bj) { split(bj); }, true},
+        {"NoSplit", [](BJ& bj) { nosplit(bj); }, true},
+        {"H1", [](BJ& bj) { hnd1(bj); }, true},
+        {"H2", [](BJ& bj) { hnd2(bj); }, true},
+        {"H3", [](BJ& bj) { hnd3(bj); }, true},
+        {"H4", [](BJ& bj) { hnd4(bj); }, true},
+        {"New Hand", [](BJ& bj) { new_h(bj); }, true},
+        {"a new shoe", [](BJ& bj) { decks(bj); }, true},
+        {"another seat's card", [](BJ& bj) { others_card(bj, Rank::T); }, false},
+        {"a dealer's card", [](BJ& bj) { deal(bj, Hand::Dealer, {Rank::N7}); }, false},
+        {"the up card taken back", [](BJ& bj) { take(bj, Hand::Dealer, 0); }, false},
+        {"a count correction", [](BJ& bj) { fix(bj, Rank::N5); }, false},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        eights_against_ten(t);
+        ASSERT_TRUE(t.bj.split_advised);
+        c.act(t.bj);
+        EXPECT_EQ(t.bj.split_advised, !c.cleared) << c.what;
+        EXPECT_LE(t.bj.split_cnt, 1) << c.what;
+    }
+}
+
+TEST(Split, TheSamePairAdvisedAgainCountsOneSplitUntilSplitOrNoSplit) {
+    Table t;
+    eights_against_ten(t);
+    BJ& bj = t.bj;
+    // The dealer's up card taken back and entered again, and other seats' cards between.
+    take(bj, Hand::Dealer, 0);
+    deal(bj, Hand::Dealer, {Rank::T});
+    for (Rank r : {Rank::N5, Rank::T, Rank::N9})
+        others_card(bj, r);
+    EXPECT_EQ(bj.resp, "Split");
+    EXPECT_EQ(bj.split_cnt, 1);
+    split(bj);
+    EXPECT_FALSE(bj.visible.hnd3) << "one split: two hands";
+    // The first split hand pairs again: a re-split counts, once, and NoSplit takes it off.
+    deal(bj, Hand::Player, {Rank::N8});
+    EXPECT_EQ(bj.split_cnt, 2);
+    others_card(bj, Rank::N2);
+    EXPECT_EQ(bj.split_cnt, 2);
+    nosplit(bj);
+    EXPECT_EQ(bj.split_cnt, 1);
+}
+
 TEST(Split, DecliningKeepsTheButtonsOfOpenSplitHands) {
     struct Case {
         std::int16_t split_cnt, hnd1_done, hnd2_done;

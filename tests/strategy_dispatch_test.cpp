@@ -194,13 +194,13 @@ TEST(Dispatch, TheLastWriterWins) {
     EXPECT_EQ(no_surrender.bj.resp, "Split");
     EXPECT_EQ(no_surrender.bj.Label22, "");
 
-    // 4-4 against a 5 at tc 3: "Split", then hard 8 doubles over it; the split buttons stay.
+    // 4-4 against a 5 at tc 3: "Split", then hard 8 doubles over it and the split goes.
     Table fours;
     pass(fours, {N4, N4}, {N5}, 3);
     EXPECT_EQ(fours.bj.resp, "Double");
-    EXPECT_EQ(fours.bj.split_cnt, 1);
-    EXPECT_TRUE(fours.bj.visible.Command4 && fours.bj.visible.nosplit && fours.bj.visible.hnd1 &&
-                fours.bj.visible.hnd2);
+    EXPECT_EQ(fours.bj.split_cnt, 0);
+    EXPECT_FALSE(fours.bj.visible.Command4 || fours.bj.visible.nosplit || fours.bj.visible.hnd1 ||
+                 fours.bj.visible.hnd2);
     EXPECT_EQ(fours.bj.dbl_flag, 1);
 
     // The insurance advice comes last and under every rule.

@@ -198,6 +198,39 @@ TEST(Doubling, EachDoubleRefreshesOnceAndTheFlagOutlivesTheAdvice) {
     EXPECT_EQ(t.bj.dbl_flag, 1);
 }
 
+// A pair the doubling table takes over from the pair table is doubled, not split: the split it
+// was offered is declined with its buttons, a re-split back to the split hand in play.
+TEST(Doubling, ADoubleOverASplitDeclinesIt) {
+    struct Case {
+        const char* what;
+        int tc;
+        std::int16_t split_cnt_before;
+        std::string resp;
+        std::int16_t split_cnt;
+        bool buttons, hnd2;
+    };
+    const Case cases[] = {
+        {"doubled", 2, 1, "Double", 0, false, false},
+        {"doubled instead of re-split", 2, 2, "Double", 1, false, true},
+        {"split below the doubling index", 1, 1, "Split", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.rules.select(Key::DAS);
+        seat(t.bj, 4, 4, 6, c.tc);
+        t.bj.resp = "Split";
+        t.bj.split_cnt = c.split_cnt_before;
+        t.bj.hnd1_done = c.split_cnt_before > 1 ? 1 : 0;
+        t.bj.visible = {.Command4 = true, .nosplit = true, .hnd1 = true, .hnd2 = true};
+        dbldn_opt(t.bj);
+        EXPECT_EQ(t.bj.resp, c.resp) << c.what;
+        EXPECT_EQ(t.bj.split_cnt, c.split_cnt) << c.what;
+        EXPECT_EQ(t.bj.visible.Command4, c.buttons) << c.what;
+        EXPECT_EQ(t.bj.visible.nosplit, c.buttons) << c.what;
+        EXPECT_EQ(t.bj.visible.hnd2, c.hnd2) << c.what;
+    }
+}
+
 TEST(Doubling, NothingWithoutADoublingRule) {
     Table t;
     for (Key k : {Key::DD1, Key::DD2, Key::DD3, Key::DD4})

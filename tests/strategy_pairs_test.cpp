@@ -152,6 +152,31 @@ TEST(Pairs, ASplitShowsTheButtonsCountsItAndRefreshesOnce) {
     EXPECT_EQ(t.bj.sa_one, 0); // only a split of aces sets it
 }
 
+// The advice pass runs again over an unsplit pair whenever the count or the dealer's hand
+// changes: the split it advises is counted the first time only.
+TEST(Pairs, ASplitAdvisedAgainForTheSamePairIsCountedOnce) {
+    for (auto table : {&das, &das_no}) {
+        Table t;
+        seat_pair(t.bj, 8, 9, 0);
+        table(t.bj);
+        ASSERT_EQ(t.bj.split_cnt, 1);
+        EXPECT_TRUE(t.bj.split_advised);
+        t.bj.resp = "Hit";
+        t.bj.visible = Visible{};
+        const auto runs = t.bj.prob_runs;
+        table(t.bj);
+        EXPECT_EQ(t.bj.split_cnt, 1);
+        EXPECT_EQ(t.bj.resp, "Split");
+        EXPECT_TRUE(t.bj.visible.Command4 && t.bj.visible.hnd1 && t.bj.visible.hnd2 &&
+                    t.bj.visible.nosplit);
+        EXPECT_EQ(t.bj.prob_runs, runs + 1);
+        // A new pair (the hand's cards changed, which clears the mark) is a split of its own.
+        t.bj.split_advised = false;
+        table(t.bj);
+        EXPECT_EQ(t.bj.split_cnt, 2);
+    }
+}
+
 TEST(Pairs, SplittingAcesSetsTheOneCardAndNoResplitMarks) {
     struct Case {
         void (*table)(BJ&);

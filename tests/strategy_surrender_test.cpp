@@ -126,27 +126,38 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     EXPECT_EQ(earlier.bj.Option1, Hand::Dealer);
 }
 
+// The dealer's 21 against a lower total is a loss, except for a hand surrendered before the
+// dealer drew to it: only the dealer's natural comes before a late surrender.
 TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
     struct Case {
+        const char* what;
+        const char* plcrdtot;
         int hard;
-        std::string resp, Label22;
+        const char* dlcrdtot;
+        std::string resp_before, Label22_before, resp, Label22;
     };
+    // clang-format off
     const Case cases[] = {
-        {20, "", "Lose"},
-        {16, "", "Lose"},
-        {21, "Stand", ""},
+        {"20 against a drawn 21",            "3", 20, "3", "Stand",     "",     "",          "Lose"},
+        {"16 against a drawn 21",            "3", 16, "3", "Stand",     "",     "",          "Lose"},
+        {"21 against a drawn 21",            "3", 21, "3", "Stand",     "",     "Stand",     ""},
+        {"surrendered, then a drawn 21",     "2", 16, "3", "Stand",     "Srnd", "Stand",     "Srnd"},
+        {"surrendering against a drawn 21",  "2", 16, "3", "Surrender", "",     "Surrender", "Srnd"},
+        {"surrendered, dealer's natural",    "2", 16, "2", "Surrender", "Srnd", "",          "Lose"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Table t;
-        t.bj.plcrdtot = "3";
+        t.bj.plcrdtot = c.plcrdtot;
         t.bj.hrdtot = text(c.hard);
         t.bj.dc1 = "10";
-        t.bj.dlcrdtot = "3";
+        t.bj.dlcrdtot = c.dlcrdtot;
         t.bj.dlrtot = "21";
-        t.bj.resp = "Stand";
+        t.bj.resp = c.resp_before;
+        t.bj.Label22 = c.Label22_before;
         surr(t.bj);
-        EXPECT_EQ(t.bj.resp, c.resp) << c.hard;
-        EXPECT_EQ(t.bj.Label22, c.Label22) << c.hard;
+        EXPECT_EQ(t.bj.resp, c.resp) << c.what;
+        EXPECT_EQ(t.bj.Label22, c.Label22) << c.what;
     }
 }
 

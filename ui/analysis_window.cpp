@@ -1,10 +1,8 @@
 #include "ui/analysis_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "ui/desktop.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 
@@ -249,44 +248,21 @@ void AnalysisWindow::render(const AnalysisView& view) {
     set_text(estimate_, view.estimate);
 }
 
-AnalysisPlace AnalysisWindow::place(const std::optional<AnalysisPlace>& stored,
-                                    const QWidget& main) {
+AnalysisPlace AnalysisWindow::place(const std::optional<AnalysisPlace>& stored, const QWidget& main,
+                                    std::span<const placement::Rect> others) {
     const double dpi = logical_dpi(this);
-    // Before its first showing the window has no frame yet: the main window's tells its size.
-    QSize size = frameGeometry().size();
-    if (!testAttribute(Qt::WA_WState_Created)) size += main.frameGeometry().size() - main.size();
-    if (stored) {
-        const QRect frame(QPoint(to_px(stored->left, dpi), to_px(stored->top, dpi)), size);
-        for (const QScreen* screen : QGuiApplication::screens())
-            if (screen->availableGeometry().intersects(frame)) {
-                move(frame.topLeft());
-                return *stored;
-            }
-    }
-    // Beside the main window, on its screen, where a first opening puts it.
-    const QRect m = main.frameGeometry();
-    const QScreen* screen =
-        main.screen() != nullptr ? main.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    constexpr int kGap = 8;
-    const QPoint right(m.right() + 1 + kGap, m.top());
-    QPoint at = right;
-    bool found = false;
-    for (QPoint p : {right, QPoint(m.left() - kGap - size.width(), m.top()),
-                     QPoint(m.left(), m.bottom() + 1 + kGap)}) {
-        if (area.contains(QRect(p, size))) {
-            at = p;
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        // No room beside it: at the screen's right edge, over the main window.
-        at.setX(std::max(area.left(), std::min(right.x(), area.right() + 1 - size.width())));
-        at.setY(std::max(area.top(), std::min(right.y(), area.bottom() + 1 - size.height())));
-    }
-    move(at);
-    return {to_twips(at.x(), dpi), to_twips(at.y(), dpi)};
+    std::optional<QPoint> at;
+    if (stored) at = QPoint(to_px(stored->left, dpi), to_px(stored->top, dpi));
+    // Right of the main window first, where the eye goes from the table's own advice; it may
+    // shrink by a quarter to stand clear of the main window's figures.
+    constexpr placement::Side kOrder[] = {placement::Side::Right, placement::Side::Left,
+                                          placement::Side::Below, placement::Side::Above};
+    const placement::Spot spot =
+        spot_beside(measure(*this), zoom(), 0.75 * zoom(), at, main, others, kOrder);
+    set_scale(*this, spot.scale);
+    move(spot.frame.left, spot.frame.top);
+    if (at == QPoint(spot.frame.left, spot.frame.top)) return *stored;
+    return {to_twips(spot.frame.left, dpi), to_twips(spot.frame.top, dpi)};
 }
 
 AnalysisPlace AnalysisWindow::placed() const {
@@ -345,7 +321,9 @@ void AnalysisDesk::render(const BJ& bj) {
     window_->render(presenter_.view(bj, book_));
     if (!window_->isVisible()) {
         SettingsStore& store = desktop_.shell().store();
-        write_analysis_place(window_->place(read_analysis_place(store), main_), store);
+        write_analysis_place(window_->place(read_analysis_place(store), main_,
+                                            desktop_.frames_beside(window_.get())),
+                             store);
         window_->show();
     }
 }

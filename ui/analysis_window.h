@@ -7,9 +7,11 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "ui/round_worker.h"
 #include "ui/shell/analysis_view.h"
+#include "ui/shell/placement.h"
 
 class QLabel;
 
@@ -29,9 +31,11 @@ public:
 
     void render(const AnalysisView& view);
 
-    // Puts the window at a stored place that is on a screen, else beside `main`: to its right
-    // where the screen has room, else to its left, else below it. Returns where it went.
-    AnalysisPlace place(const std::optional<AnalysisPlace>& stored, const QWidget& main);
+    // Puts the window at a stored place wholly on the main window's screen, else beside `main`
+    // and clear of it and of `others` where the screen has room (ui/window_fit.h), at the zoom
+    // or as large as fits. Returns where it went.
+    AnalysisPlace place(const std::optional<AnalysisPlace>& stored, const QWidget& main,
+                        std::span<const placement::Rect> others);
     // Where the window stands now.
     AnalysisPlace placed() const;
 

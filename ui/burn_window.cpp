@@ -1,15 +1,14 @@
 #include "ui/burn_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/artwork.h"
 #include "ui/keys.h"
 #include "ui/look.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
@@ -63,13 +62,9 @@ BurnWindow::BurnWindow(QWidget* parent, std::function<void()> help)
 }
 
 std::optional<Rank> BurnWindow::ask() {
-    const QScreen* screen =
-        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // On the screen of the window it stands over, the main window's.
+    centre_fitted(*this, area_holding(parentWidget() != nullptr ? frame_of(*parentWidget())
+                                                                : placement::Rect{}));
     chosen_ = false;
     choice_.reset();
     while (!chosen_)

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QLayout>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
+#include <filesystem>
+
+#include "rules/settings.h"
 
 #include "ui/analysis_window.h"
 #include "ui/artwork.h"
@@ -15,29 +19,30 @@
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 #include "ui/stats_window.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
 
-// Shows a window centred on the main window's screen (or the primary one) when it should show,
+// Shows a window centred on the area, at the zoom or as large as fits it, when it should show;
 // hides it when not.
-void show_centred(QWidget& window, bool wanted, const QWidget* main) {
+void show_centred(QWidget& window, bool wanted, const placement::Rect& area) {
     if (wanted == window.isVisible()) return;
     if (!wanted) {
         window.hide();
         return;
     }
-    const QScreen* screen = main != nullptr && main->screen() != nullptr
-                                ? main->screen()
-                                : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        QRect frame(QPoint(), window.size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    centre_fitted(window, area);
     window.show();
     window.raise();
 }
+
+// The history window opens below the main window first: it is wide, and a wide screen has room
+// under the table more often than beside it. It may shrink down to this part of its size to
+// stand clear of the main window, or to cover less of it.
+constexpr placement::Side kHistoryOrder[] = {placement::Side::Below, placement::Side::Right,
+                                             placement::Side::Left, placement::Side::Above};
+constexpr double kHistoryLeast = 0.7;
 
 } // namespace
 
@@ -83,18 +88,26 @@ bool Desktop::main_shown() const {
     return main_ != nullptr && main_->isVisible();
 }
 
+void Desktop::open_journal() {
+    if (journal_opened_ || journal_path_.empty()) return;
+    journal_opened_ = true;
+    // A fault is told by the shell, once, when the first Accept begins the session.
+    journal_.open(journal_path_);
+    shell_.attach_journal(journal_);
+}
+
 void Desktop::start() {
+    zoom_percent_ = placement::stored_zoom(*read_setting(shell_.store(), kZoomKey));
+    apply_zoom();
+    // Only a journal that is there can hold a shoe left in play.
+    std::error_code ec;
+    if (std::filesystem::exists(journal_path_, ec)) open_journal();
     shell_.start();
     render();
 }
 
 void Desktop::accept() {
-    if (!journal_opened_ && !journal_path_.empty()) {
-        journal_opened_ = true;
-        // A fault is told by the shell, once, when the first Accept begins the session.
-        journal_.open(journal_path_);
-        shell_.attach_journal(journal_);
-    }
+    open_journal();
     shell_.accept();
 }
 
@@ -102,7 +115,8 @@ HistoryWindow& Desktop::history_window() {
     if (history_ == nullptr) {
         build_main();
         history_ = std::make_unique<HistoryWindow>(main_.get());
-        history_->on_close = [this] { act([this] { history_->hide(); }); };
+        history_zoom_ = ui::zoom();
+        history_->on_close = [this] { act([this] { hide_history(); }); };
         history_->on_help = [this] { open_help(); };
     }
     return *history_;
@@ -115,41 +129,127 @@ bool Desktop::history_shown() const {
 void Desktop::toggle_history() {
     HistoryWindow& w = history_window();
     if (w.isVisible()) {
-        w.hide();
+        hide_history();
         return;
     }
     w.render(shell_.round_history());
-    // Beside the table where the screen has room for the whole window: below the main window
-    // (and the analysis window beside it), else right of them, else left of the main window;
-    // failing all, below it and pushed up onto the screen.
-    const QRect main = main_->frameGeometry();
-    const QRect area = main_->screen() != nullptr
-                           ? main_->screen()->availableGeometry()
-                           : QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize size = w.frameGeometry().size();
-    int right = main.right() + 1;
-    int below = main.bottom() + 1;
-    if (analysis_open()) {
-        const QRect beside = analysis_window()->frameGeometry();
-        if (beside.left() >= main.right()) right = qMax(right, beside.right() + 1);
-        if (beside.left() < main.left() + size.width()) below = qMax(below, beside.bottom() + 1);
-    }
-    const QPoint candidates[] = {
-        {main.left(), below}, {right, main.top()}, {main.left() - size.width(), main.top()}};
-    QPoint at = candidates[0];
-    bool fits = false;
-    for (const QPoint& c : candidates)
-        if (!fits && area.contains(QRect(c, size))) {
-            at = c;
-            fits = true;
-        }
-    if (!fits) {
-        at.setY(qMin(at.y(), area.bottom() - size.height()));
-        at.setX(qMin(qMax(at.x(), area.left()), area.right() - size.width()));
-    }
-    w.move(qMax(at.x(), area.left()), qMax(at.y(), area.top()));
+    // Where it was left, at the size it was left at; the first time below or beside the table.
+    const double dpi = logical_dpi(main_.get());
+    const auto left = read_setting(shell_.store(), kHistoryLeftKey);
+    const auto top = read_setting(shell_.store(), kHistoryTopKey);
+    const auto width = read_setting(shell_.store(), kHistoryWidthKey);
+    const auto height = read_setting(shell_.store(), kHistoryHeightKey);
+    std::optional<QPoint> at;
+    if (left && top) at = QPoint(to_px(*left, dpi), to_px(*top, dpi));
+    const QSize size = width && height && *width > 0 && *height > 0
+                           ? to_px_size(*width, *height, dpi)
+                           : to_px_size(kHistoryWidth, kHistoryHeight, dpi * ui::zoom());
+    // Never below the size its layout needs.
+    auto place = [&](QSize least) {
+        placement::Window window = measure(w);
+        window.client = {size.width(), size.height()};
+        const double least_scale =
+            std::max({kHistoryLeast, static_cast<double>(least.width()) / size.width(),
+                      static_cast<double>(least.height()) / size.height()});
+        const placement::Spot spot =
+            spot_beside(window, 1.0, least_scale, at, *main_, frames_beside(&w), kHistoryOrder);
+        w.resize(qRound(size.width() * spot.scale), qRound(size.height() * spot.scale));
+        w.move(spot.frame.left, spot.frame.top);
+    };
+    place(w.minimumSizeHint());
     w.show();
+    // The charts tell their least size only once shown: a window that comes out larger than
+    // planned is placed again with it.
+    w.layout()->activate();
+    if (!main_area().contains(frame_of(w))) place(w.minimumSize());
     w.raise();
+}
+
+void Desktop::hide_history() {
+    if (!history_shown()) return;
+    // Kept at once, as the analysis window's place is, so that the next run finds it too.
+    const double dpi = logical_dpi(history_.get());
+    const QRect frame = history_->frameGeometry();
+    SettingsStore& store = shell_.store();
+    write_setting(store, kHistoryLeftKey, to_twips(frame.x(), dpi));
+    write_setting(store, kHistoryTopKey, to_twips(frame.y(), dpi));
+    write_setting(store, kHistoryWidthKey, to_twips(history_->width(), dpi));
+    write_setting(store, kHistoryHeightKey, to_twips(history_->height(), dpi));
+    static_cast<void>(store.commit());
+    history_->hide();
+}
+
+std::vector<placement::Rect> Desktop::frames_beside(const QWidget* except) const {
+    std::vector<placement::Rect> out;
+    if (history_shown() && history_.get() != except) out.push_back(frame_of(*history_));
+    if (analysis_ != nullptr && analysis_->window().isVisible() && &analysis_->window() != except)
+        out.push_back(frame_of(analysis_->window()));
+    return out;
+}
+
+placement::Rect Desktop::main_area() const {
+    if (main_ != nullptr && main_->isVisible()) return area_holding(frame_of(*main_));
+    // Before the main window shows: the screen it is to open on.
+    const Placement p =
+        shell_.windows().main_created ? shell_.placement() : read_placement(shell_.store());
+    const double dpi = logical_dpi();
+    return area_holding(
+        {to_px(p.left, dpi), to_px(p.top, dpi), to_px(p.width, dpi), to_px(p.height, dpi)});
+}
+
+int Desktop::zoom_percent() const {
+    return zoom_percent_;
+}
+
+void Desktop::zoom(int direction) {
+    // A main window already smaller than the zoom has no room on its screen to grow.
+    if (direction > 0 && main_ != nullptr && scale_of(*main_) < ui::zoom() - 1e-9) return;
+    const int next = placement::zoom_step(zoom_percent_, direction);
+    if (next == zoom_percent_) return;
+    zoom_percent_ = next;
+    write_setting(shell_.store(), kZoomKey, next);
+    static_cast<void>(shell_.store().commit());
+    apply_zoom();
+}
+
+void Desktop::apply_zoom() {
+    set_zoom(zoom_percent_ / 100.0);
+    // The message boxes and the tool tips, which take the program's font.
+    if (const QFont font = sans(kBasePoints * ui::zoom()); QApplication::font() != font)
+        QApplication::setFont(font);
+    follow_zoom_in_help();
+    if (main_ == nullptr || !placed_) return;
+    AnalysisWindow* analysis = analysis_open() ? analysis_window() : nullptr;
+    const bool analysis_clear =
+        analysis != nullptr && placement::overlap(frame_of(*analysis), frame_of(*main_)) == 0;
+    const placement::Rect area = main_area();
+    scale_to_fit(*main_, area);
+    const placement::Rect frame = frame_of(*main_);
+    if (const placement::Rect on = placement::within(frame, area); on != frame)
+        main_->move(on.left, on.top);
+    for (QWidget* w : {static_cast<QWidget*>(rules_.get()), static_cast<QWidget*>(stats_.get())})
+        if (w->isVisible()) centre_fitted(*w, main_area());
+    if (analysis != nullptr) {
+        // Where it stands, at its new size; beside the main window again if the main window
+        // has grown under it.
+        analysis->place(analysis->placed(), *main_, frames_beside(analysis));
+        if (analysis_clear && placement::overlap(frame_of(*analysis), frame_of(*main_)) > 0)
+            analysis->place(std::nullopt, *main_, frames_beside(analysis));
+    }
+    if (history_ != nullptr) {
+        // Built again for its fonts, its size following the zoom.
+        const bool shown = history_shown();
+        const double old_zoom = history_zoom_;
+        hide_history();
+        history_.reset();
+        if (shown) {
+            SettingsStore& store = shell_.store();
+            for (const ViewSetting& key : {kHistoryWidthKey, kHistoryHeightKey})
+                if (const auto v = read_setting(store, key))
+                    write_setting(store, key, qRound(*v * ui::zoom() / old_zoom));
+            toggle_history();
+        }
+    }
 }
 
 void Desktop::render() {
@@ -164,7 +264,7 @@ void Desktop::render() {
     if (history_shown()) history_->render(shell_.round_history());
     if (w.ended) {
         rules_->hide();
-        if (history_ != nullptr) history_->hide();
+        hide_history();
         if (analysis_ != nullptr) analysis_->end();
         if (main_ != nullptr) {
             stats_->hide();
@@ -182,10 +282,10 @@ void Desktop::render() {
         const Placement at = main_->place(stored);
         if (at.left != stored.left || at.top != stored.top) shell_.move(at.left, at.top);
     }
-    show_centred(*rules_, w.config, main_.get());
+    show_centred(*rules_, w.config, main_area());
     if (main_ == nullptr) return;
     if (w.main_visible != main_->isVisible()) main_->setVisible(w.main_visible);
-    show_centred(*stats_, w.stats, main_.get());
+    show_centred(*stats_, w.stats, main_area());
 }
 
 void Desktop::toggle_analysis() {

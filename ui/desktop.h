@@ -5,11 +5,15 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "journal/journal.h"
 #include "ui/help.h"
 #include "ui/host.h"
+#include "ui/shell/placement.h"
 #include "ui/shell/shell.h"
+
+class QWidget;
 
 namespace velmora::ui {
 
@@ -24,27 +28,31 @@ class StatsWindow;
 class Desktop {
 public:
     // `journal`: the journal file the session's rounds are written to; empty for none.
-    explicit Desktop(SettingsStore& store, HelpOpener help = system_help_opener(),
+    explicit Desktop(SettingsStore& store, HelpOpener help = help_viewer(),
                      std::string journal = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    // Start-up after the splash: the rules are loaded and the rules window shows, Accept only.
+    // Start-up after the splash: the rules are loaded and the rules window shows, Accept only;
+    // or, when the journal holds a shoe left in play, the player is asked whether to resume it.
     void start();
-    // The rules window's Accept. The journal is opened at the first, not at start-up, so that
-    // the program starts as fast with a long journal as with none.
+    // The rules window's Accept. A journal file that is not there yet is made at the first, so
+    // that a run that ends before it leaves nothing behind.
     void accept();
-    // F3 and the History button: the history window opens beside the main window, or closes.
+    // F3 and the History button: the history window opens where it was left, the first time
+    // beside the main window; or closes, its place and size kept.
     void toggle_history();
     bool history_shown() const;
     HistoryWindow& history_window();
 
-    // Runs one handler, then renders. The strip shows the messages of this handler alone.
+    // Runs one handler, keeps the table in the journal, then renders. The strip shows the
+    // messages of this handler alone.
     template <class Handler> void act(Handler&& handler) {
         if (shell_.windows().ended) return;
         clear_notices();
         handler();
+        shell_.keep_table();
         render();
     }
 
@@ -70,11 +78,25 @@ public:
     bool analysis_open() const;
     AnalysisWindow* analysis_window();
 
+    // Ctrl+= / Ctrl+- / Ctrl+0: every window's zoom a step up, a step down, or back to 100 %,
+    // kept in the settings. A step up does nothing once the main window fills its screen.
+    void zoom(int direction);
+    int zoom_percent() const;
+
+    // The frames of the analysis and history windows that are open, but `except`'s: what a
+    // window opening beside the main window keeps clear of.
+    std::vector<placement::Rect> frames_beside(const QWidget* except) const;
+
     // Called once, when the program has ended (Exit or the close box).
     std::function<void()> on_ended;
 
 private:
     void build_main();
+    void hide_history();
+    void apply_zoom();
+    // The usable area of the main window's screen; before it shows, of the screen it opens on.
+    placement::Rect main_area() const;
+    void open_journal();
     void clear_notices();
 
     HelpOpener help_;
@@ -91,6 +113,8 @@ private:
     std::unique_ptr<KeyRouter> keys_; // the keys of the windows beside the table
     bool placed_ = false;
     bool end_reported_ = false;
+    int zoom_percent_ = placement::kNoZoom;
+    double history_zoom_ = 1; // the zoom the history window was built at
 };
 
 // The application-wide settings every entry point makes before it builds a window: names,

@@ -48,7 +48,9 @@ QChartView* chart_view(QWidget* parent, const ChartFonts& fonts, const char* nam
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(150);
+    // Low enough that the three fit a screen 500 pixels high, where the window may be made
+    // smaller than its first size.
+    view->setMinimumHeight(100);
     return view;
 }
 

@@ -28,6 +28,7 @@
 #include "ui/key_router.h"
 #include "ui/keys.h"
 #include "ui/look.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
@@ -35,6 +36,7 @@ namespace {
 // The window's colours and sizes.
 constexpr Rgb kDealerColour = rgb(176, 0, 0);
 constexpr Rgb kPlayerColour = rgb(0, 0, 192);
+constexpr Rgb kOthersColour = rgb(96, 96, 96);
 constexpr Rgb kInPlayFill = rgb(255, 255, 192);
 constexpr double kHeadingPoints = 9.75;
 constexpr double kChartPoints = 8.25;
@@ -205,27 +207,27 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     // the table.
     setAttribute(Qt::WA_ShowWithoutActivating);
     send_table_keys(*this);
-    setFont(sans(kBasePoints));
-    const double dpi = logical_dpi(this);
-    resize(to_px_size(kHistoryWidth, kHistoryHeight, dpi));
+    // Built at the zoom of the moment: the desktop builds it again when the zoom changes.
+    const double z = zoom();
+    setFont(sans(kBasePoints * z));
+    resize(to_px_size(kHistoryWidth, kHistoryHeight, logical_dpi(this) * z));
     setSizeGripEnabled(true);
 
     shoe_heading_ = new QLabel(this);
     shoe_heading_->setObjectName("shoeHeading");
-    shoe_heading_->setFont(sans(kHeadingPoints, true));
-    apply(shoe_heading_, Look{.points = kHeadingPoints, .bold = true, .text = kBlue});
+    apply(shoe_heading_, Look{.points = kHeadingPoints * z, .bold = true, .text = kBlue});
 
     tape_ = new QTextEdit(this);
     tape_->setObjectName("tape");
     tape_->setReadOnly(true);
-    tape_->setFont(sans(kTapePoints));
+    tape_->setFont(sans(kTapePoints * z));
     tape_->setToolTip("Every card of this shoe in the order it was entered, round by round: D "
                       "the dealer's, P the player's (P1 to P4 the hands of a split), then the "
                       "round's outcome.");
 
     session_heading_ = new QLabel(this);
     session_heading_->setObjectName("sessionHeading");
-    apply(session_heading_, Look{.points = kHeadingPoints, .bold = true, .text = kBlue});
+    apply(session_heading_, Look{.points = kHeadingPoints * z, .bold = true, .text = kBlue});
 
     model_ = new SessionModel(this);
     rounds_ = new QTableView(this);
@@ -279,9 +281,9 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     left->addWidget(rounds_, 3);
     auto* right = new QVBoxLayout;
     if (charts.make != nullptr) {
-        const ChartFonts fonts{.title = sans(kHeadingPoints, true),
-                               .text = sans(kChartPoints),
-                               .axis_title = sans(kChartPoints, true)};
+        const ChartFonts fonts{.title = sans(kHeadingPoints * z, true),
+                               .text = sans(kChartPoints * z),
+                               .axis_title = sans(kChartPoints * z, true)};
         charts_.reset(charts.make(this, right, fonts));
     }
     if (charts_ == nullptr) {
@@ -337,7 +339,13 @@ void HistoryWindow::render_tape(const journal::History& h) {
         const journal::Round& r = h.shoe_rounds[i];
         const bool split = r.hands.size() > 1;
         QString line = QStringLiteral("<b>%1</b>&nbsp;&nbsp;").arg(first + static_cast<int>(i));
+        // The other seats' cards go into no hand: they follow the round's own, in their order.
+        QString others;
         for (const journal::Card& c : r.cards) {
+            if (c.hand == journal::kOthers) {
+                others += QStringLiteral("&nbsp;") + QChar::fromLatin1(c.rank);
+                continue;
+            }
             const bool is_dealer = c.hand == journal::kDealer;
             const QString who = is_dealer ? QStringLiteral("D")
                                 : split   ? QStringLiteral("P%1").arg(c.hand)
@@ -345,6 +353,9 @@ void HistoryWindow::render_tape(const journal::History& h) {
             line += QStringLiteral("<span style=\"color:%1\">%2&nbsp;%3</span>&nbsp;&nbsp;")
                         .arg(is_dealer ? dealer : player, who, QChar::fromLatin1(c.rank));
         }
+        if (!others.isEmpty())
+            line += QStringLiteral("<span style=\"color:%1\">Others:%2</span>&nbsp;&nbsp;")
+                        .arg(html_colour(kOthersColour), others);
         const bool playing = h.in_play && i + 1 == h.shoe_rounds.size();
         QString outcome = q(journal::outcome_text(r)).toHtmlEscaped();
         if (playing)

@@ -17,8 +17,10 @@ class QTextEdit;
 namespace velmora::ui {
 
 inline constexpr const char* kHistoryCaption = "Velmora - History";
-inline constexpr int kHistoryWidth = 18000; // twips, the first size; the window can be resized
-inline constexpr int kHistoryHeight = 11400;
+// The first size at 100 %, in twips (900 by 560 pixels at 96 dots per inch), small enough for a
+// screen of 1024 by 600; the window can be resized.
+inline constexpr int kHistoryWidth = 13500;
+inline constexpr int kHistoryHeight = 8400;
 
 class HistoryCharts;
 class SessionModel;

@@ -20,7 +20,7 @@ constexpr KeyAction kOthers = KeyAction::Others;
 // Another seat's card is Alt with the rank's key. Alt leaves the key code as it is on every
 // layout (Shift turns a digit into another key on most), keeps Ctrl for the program's commands,
 // and is held with the thumb through a run of other seats' cards.
-constexpr std::array<KeyBinding, 50> kBindings{{
+constexpr std::array<KeyBinding, 54> kBindings{{
     {Qt::Key_A, kNone, true, kClick, "ace", "A"},
     {Qt::Key_1, kNone, true, kClick, "ace", "1"},
     {Qt::Key_T, kNone, true, kClick, "ten", "T"},
@@ -71,6 +71,11 @@ constexpr std::array<KeyBinding, 50> kBindings{{
     {Qt::Key_Z, kCtrl, false, KeyAction::Undo, nullptr, "Ctrl+Z"},
     {Qt::Key_Y, kCtrl, false, KeyAction::Redo, nullptr, "Ctrl+Y"},
     {Qt::Key_Z, kCtrlShift, false, KeyAction::Redo, nullptr, "Ctrl+Shift+Z"},
+    // Ctrl++ as well as Ctrl+=, for the layouts and the number pad that type a plus.
+    {Qt::Key_Equal, kCtrl, true, KeyAction::ZoomIn, nullptr, "Ctrl+="},
+    {Qt::Key_Plus, kCtrl, true, KeyAction::ZoomIn, nullptr, "Ctrl++"},
+    {Qt::Key_Minus, kCtrl, false, KeyAction::ZoomOut, nullptr, "Ctrl+-"},
+    {Qt::Key_0, kCtrl, false, KeyAction::ZoomReset, nullptr, "Ctrl+0"},
 }};
 // clang-format on
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's keys: every rank for the selected hand and for another seat, the selector, New
 // Hand, Shuffle, the naturals and the split buttons from the keyboard, so that entry keeps up with
-// the deal; the burn card, Accept and closing a window; help, the other windows, undo and redo.
-// A key runs exactly what its control runs.
+// the deal; the burn card, Accept and closing a window; help, the other windows, undo and redo,
+// and the zoom. A key runs exactly what its control runs.
 #include <QString>
 #include <Qt>
 #include <optional>
@@ -15,7 +15,20 @@ namespace velmora::ui {
 // Control: clicks the control of that name in the window the key is typed in, where it has one.
 // Others: enters a card of the control's rank for another seat. SplitHand: clicks the H button of
 // the split hand in play. Close: closes the window it is typed in, as its Close or Cancel does.
-enum class KeyAction { Control, Help, Analysis, History, Undo, Redo, Others, SplitHand, Close };
+enum class KeyAction {
+    Control,
+    Help,
+    Analysis,
+    History,
+    Undo,
+    Redo,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    Others,
+    SplitHand,
+    Close
+};
 
 struct KeyBinding {
     Qt::Key key;

@@ -1,12 +1,10 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <array>
 
 #include "ui/artwork.h"
@@ -16,6 +14,7 @@
 #include "ui/keys.h"
 #include "ui/look.h"
 #include "ui/shell/split_play.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
@@ -498,24 +497,14 @@ void MainWindow::clear_notices() {
 
 Placement MainWindow::place(const Placement& stored) {
     const double dpi = logical_dpi(this);
-    QRect frame(QPoint(to_px(stored.left, dpi), to_px(stored.top, dpi)), size());
-    bool seen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        seen = seen || screen->availableGeometry().intersects(frame);
-    Placement at = stored;
-    if (!seen) {
-        // Onto the primary screen, where a first start would have put it.
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const int x =
-            qMin(to_px(kDefaultPlacement.left, dpi), qMax(0, area.width() - frame.width()));
-        const int y =
-            qMin(to_px(kDefaultPlacement.top, dpi), qMax(0, area.height() - frame.height()));
-        frame.moveTopLeft(area.topLeft() + QPoint(x, y));
-        at.left = to_twips(frame.left(), dpi);
-        at.top = to_twips(frame.top(), dpi);
-    }
-    move(frame.topLeft());
-    return at;
+    const QPoint at(to_px(stored.left, dpi), to_px(stored.top, dpi));
+    // A place on no screen gives way to where a first start puts the window.
+    const placement::Rect frame = place_stored(
+        *this, at, QPoint(to_px(kDefaultPlacement.left, dpi), to_px(kDefaultPlacement.top, dpi)));
+    Placement went = stored;
+    if (frame.left != at.x()) went.left = to_twips(frame.left, dpi);
+    if (frame.top != at.y()) went.top = to_twips(frame.top, dpi);
+    return went;
 }
 
 Placement MainWindow::placement(const Placement& known) const {
@@ -607,6 +596,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case KeyAction::Redo:
         desktop_.act([s] { s->redo(); });
+        break;
+    case KeyAction::ZoomIn:
+        desktop_.zoom(1);
+        break;
+    case KeyAction::ZoomOut:
+        desktop_.zoom(-1);
+        break;
+    case KeyAction::ZoomReset:
+        desktop_.zoom(0);
         break;
     }
 }

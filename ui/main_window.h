@@ -36,8 +36,9 @@ public:
     void notice(const std::string& text);
     void clear_notices();
 
-    // Puts the window at a stored placement before it first shows; a placement that would
-    // leave it off every screen is moved onto the primary screen. Returns where it went.
+    // Puts the window at a stored placement before it first shows, at the zoom or as large as
+    // fits its screen; a placement not wholly on a screen is moved wholly onto the one it
+    // overlaps most, one on no screen to where a first start puts it. Returns where it went.
     Placement place(const Placement& stored);
     // The window's placement now, keeping the stored twips where the pixels have not changed
     // so that a window left alone stores exactly what it was given.

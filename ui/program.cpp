@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "ui/charts_module.h"
 #include "ui/desktop.h"
@@ -50,7 +51,10 @@ int run_program(int& argc, char** argv, EndWhenShown end) {
     // painted once, and gives way to the rules window.
     Splash splash;
     QtSettingsStore store;
-    Desktop desktop(store, system_help_opener(), journal_file());
+    // The measuring runs end before any Accept, with no journal: a shoe left in play by the
+    // player's own runs is not theirs to ask about.
+    Desktop desktop(store, help_viewer(),
+                    end == EndWhenShown::Never ? journal_file() : std::string());
     desktop.on_ended = [] { QCoreApplication::quit(); };
     EndWhenPainted rules_painted;
     if (end == EndWhenShown::Rules) desktop.rules_window().installEventFilter(&rules_painted);

@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,8 @@
 #include "ui/rules_window.h"
 #include "ui/splash.h"
 #include "ui/stats_window.h"
+#include "ui/test_screen.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -49,9 +53,36 @@ void cards(Desktop& d, std::initializer_list<const char*> buttons) {
         click(d.main_window(), b);
 }
 
+// The screen as the windows stand on it: each window where it is, the later ones over the
+// earlier, each frame outlined (the main window's in red) so that what covers what shows.
+bool save_screen(const std::vector<QWidget*>& windows, const QDir& dir, const char* name) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen->devicePixelRatio();
+    QImage image(screen->geometry().size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(96, 104, 112));
+    QPainter painter(&image);
+    for (QWidget* w : windows)
+        if (w != nullptr && w->isVisible()) painter.drawPixmap(w->geometry().topLeft(), w->grab());
+    for (QWidget* w : windows)
+        if (w != nullptr && w->isVisible()) {
+            painter.setPen(QPen(w == windows.front() ? Qt::red : Qt::yellow, 2));
+            painter.drawRect(w->frameGeometry().adjusted(1, 1, -1, -1));
+        }
+    painter.end();
+    const QString path = dir.filePath(QString::fromLatin1(name) + ".png");
+    if (!image.save(path)) {
+        std::fprintf(stderr, "velmora-snapshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 // A made-up session of three shoes of six decks, dealt from a seeded shuffle so that the
 // pictures stay the same: plain play, splits of aces and eights, doubles on 10 and 11, a
-// surrender of 16 against a ten; the third shoe is a third of the way through, a round in play.
+// surrender of 16 against a ten; from the second shoe on, the cards of two other seats; the third
+// shoe is a third of the way through, a round in play.
 struct MadeUpSession {
     std::vector<velmora::journal::Round> written;
     velmora::journal::Round in_play;
@@ -104,6 +135,10 @@ MadeUpSession made_up_session() {
             hands[0].cards += draw(r, 1);
             r.dealer += draw(r, 0);
             hands[0].cards += draw(r, 1);
+            // From the second shoe on two other seats play: their cards count and fill no hand.
+            if (shoe >= 2)
+                for (int k = 0; k < 4; ++k)
+                    draw(r, velmora::journal::kOthers);
             if (shoe == 3 && next + 40 >= cut) { // the round in play: the player to act
                 r.hands = hands;
                 r.advice.push_back({1, 3, total(hands[0].cards) < 17 ? "Hit" : "Stand"});
@@ -178,17 +213,21 @@ bool save_analysis(Desktop& d, const QDir& dir, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: velmora-snapshots DIR\n");
         return 2;
     }
-    velmora::ui::prepare_application();
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(dir.path())) {
         std::fprintf(stderr, "velmora-snapshots: cannot create %s\n", argv[1]);
         return 1;
     }
+    if (!velmora::ui::use_test_screen(dir.path())) {
+        std::fprintf(stderr, "velmora-snapshots: VELMORA_SCREEN is WIDTHxHEIGHT[xFACTOR]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    velmora::ui::prepare_application();
 
     // A box that would wait for an answer is answered at once: nothing here may block.
     QTimer answer;
@@ -267,6 +306,33 @@ int main(int argc, char** argv) {
     cards(d, {"five", "ten", "two"});
     d.act([&d] { d.shell().take(velmora::Hand::Player, 7); });
     ok = save(d.main_window(), dir, "main-others-strip") && ok;
+
+    // The windows beside the table as they open on this screen, then at 200 % (or as large as
+    // the screen takes), then back at 100 %.
+    d.toggle_history();
+    QApplication::processEvents();
+    const std::vector<QWidget*> side_by_side{&d.main_window(), d.analysis_window(),
+                                             &d.history_window()};
+    ok = save_screen(side_by_side, dir, "screen") && ok;
+    for (std::size_t i = 0; i < velmora::placement::kZoomSteps.size(); ++i)
+        d.zoom(1);
+    QApplication::processEvents();
+    std::printf("zoom %d%%, the main window at %.0f%%\n", d.zoom_percent(),
+                100 * velmora::ui::scale_of(d.main_window()));
+    ok = save(d.main_window(), dir, "main-zoom") && ok;
+    ok = save_analysis(d, dir, "analysis-zoom") && ok;
+    ok = save(d.history_window(), dir, "history-zoom") && ok;
+    ok = save_screen({&d.main_window(), d.analysis_window(), &d.history_window()}, dir,
+                     "screen-zoom") &&
+         ok;
+    d.toggle_history();
+    click(d.main_window(), "Command7");
+    ok = save(d.stats_window(), dir, "stats-zoom") && ok;
+    click(d.stats_window(), "Command1");
+    click(d.main_window(), "Command6");
+    ok = save(d.rules_window(), dir, "rules-zoom") && ok;
+    click(d.rules_window(), "cancel");
+    d.zoom(0);
 
     velmora::ui::BurnWindow burn(&d.main_window(), {});
     burn.show();

@@ -1,12 +1,18 @@
 // Where the program looks for its help: the installed copy relative to the program first, the
-// build tree's copy beside it second; and the copy it finds carries the project's version.
+// build tree's copy beside it second; the copy it finds carries the project's version; and F1
+// shows it in the program's own viewer, never handing it to another program.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include "gui_support.h"
 #include "ui/help.h"
+#include "ui/window_fit.h"
 
 namespace velmora::gui_test {
 namespace {
@@ -54,5 +60,56 @@ TEST(HelpFile, BuildTreeCopyCarriesTheProjectVersion) {
     EXPECT_FALSE(text.contains("@PROJECT_VERSION@"));
 }
 
+// Stands for the desktop's opener: any link handed to it fails the test.
+class Opener : public QObject {
+    Q_OBJECT
+public:
+    Opener() {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~Opener() override {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+public slots:
+    void open(const QUrl& url) { ADD_FAILURE() << "handed out " << url.toString().toStdString(); }
+};
+
+std::vector<QTextBrowser*> viewers() {
+    std::vector<QTextBrowser*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QTextBrowser*>(w); b != nullptr && b->isVisible())
+            out.push_back(b);
+    return out;
+}
+
+TEST_F(GuiTest, F1ShowsTheHelpInTheProgramsOwnViewer) {
+    const Opener opener;
+    store_ = std::make_unique<ui::QtSettingsStore>();
+    desktop_ = std::make_unique<ui::Desktop>(*store_, ui::help_viewer());
+    desktop_->start();
+    click_in(rules(), "accept");
+    QTest::keyClick(&main(), Qt::Key_F1);
+    ASSERT_EQ(viewers().size(), 1u);
+    QTextBrowser* viewer = viewers().front();
+    EXPECT_EQ(viewer->objectName(), "help");
+    EXPECT_EQ(viewer->source(), QUrl::fromLocalFile(ui::help_file()));
+    EXPECT_TRUE(viewer->toPlainText().contains("Entering a round"));
+    EXPECT_TRUE(ui::area_holding(ui::frame_of(main())).contains(ui::frame_of(*viewer)));
+
+    // F1 in another window raises the same viewer.
+    click("Command7");
+    QTest::keyClick(&stats(), Qt::Key_F1);
+    EXPECT_EQ(viewers(), std::vector<QTextBrowser*>{viewer});
+
+    // A help file missing from the installation is named where the help would be.
+    ui::help_viewer()(dir_->filePath("no-such-help.html"));
+    EXPECT_TRUE(viewer->toPlainText().contains("no-such-help.html"));
+    viewer->close();
+}
+
 } // namespace
 } // namespace velmora::gui_test
+
+#include "help_test.moc"

@@ -55,7 +55,7 @@ journal::History small_session() {
     doubled.bet_units = 2;
     Round in_play;
     in_play.shoe = 2;
-    in_play.cards = {{'T', 1, 0, 0}, {'7', 0, 0, 0}};
+    in_play.cards = {{'T', 1, 0, 0}, {'5', -1, 1, 0.2}, {'7', 0, 1, 0.2}, {'T', -1, 0, 0}};
     in_play.hands = {{"T", "", false}};
     in_play.dealer = "7";
     return journal::make_history({split, natural, doubled}, in_play);
@@ -97,10 +97,12 @@ TEST(HistoryWindow, ShowsTheShoeTheSessionAndTheCharts) {
     EXPECT_EQ(w.windowTitle(), "Velmora - History");
     EXPECT_FALSE(w.isModal());
 
-    EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 8 cards");
+    // The other seats' cards count among the shoe's and show apart from the hands.
+    EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 10 cards");
     EXPECT_EQ(w.findChild<QLabel*>("sessionHeading")->text(), "This session: 4 rounds, +4.5 units");
     EXPECT_EQ(plain(w.findChild<QTextEdit*>("tape")->toPlainText()).split('\n'),
-              (QStringList{"3  P 5  D 6  P 6  P T  D T  D 9   Win", "4  P T  D 7   in play"}));
+              (QStringList{"3  P 5  D 6  P 6  P T  D T  D 9   Win",
+                           "4  P T  D 7  Others: 5 T   in play"}));
 
     const auto& rounds = *w.findChild<QTableView*>("rounds");
     ASSERT_EQ(rounds.model()->rowCount(), 4);
@@ -119,7 +121,7 @@ TEST(HistoryWindow, ShowsTheShoeTheSessionAndTheCharts) {
               (QStringList{"Cards into the shoe", "Running count", "True count"}));
     auto* running = qobject_cast<QLineSeries*>(counts.series().at(0));
     ASSERT_NE(running, nullptr);
-    ASSERT_EQ(running->count(), 9); // the shoe's start and its eight cards
+    ASSERT_EQ(running->count(), 11); // the shoe's start and its ten cards
     EXPECT_EQ(running->at(3), QPointF(3, 3));
     auto* trues = qobject_cast<QLineSeries*>(counts.series().at(1));
     EXPECT_EQ(trues->at(3), QPointF(3, 0.6));
@@ -264,7 +266,7 @@ TEST(HistoryCharts, WithoutTheirModuleTheWindowSaysWhyAndWorksOn) {
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->isVisible());
         EXPECT_EQ(line->text(), module.problem);
-        EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 8 cards");
+        EXPECT_EQ(w.findChild<QLabel*>("shoeHeading")->text(), "Shoe 2: 2 rounds, 10 cards");
         EXPECT_EQ(w.findChild<QTableView*>("rounds")->model()->rowCount(), 4);
     }
 }

@@ -17,10 +17,10 @@ int twips(int px) {
 }
 
 TEST_F(GuiTest, PlacementRoundTripsThroughTheStore) {
-    store("MainLeft", "3000");
+    store("MainLeft", "2000");
     store("MainTop", "1500");
     start_and_accept();
-    EXPECT_EQ(main().pos(), QPoint(px(3000), px(1500)));
+    EXPECT_EQ(main().pos(), QPoint(px(2000), px(1500)));
 
     main().move(150, 90);
     Modals modals;

@@ -216,14 +216,5 @@ TEST_F(GuiTest, F1InEveryWindowOpensTheHelpFile) {
     }
 }
 
-TEST_F(GuiTest, HelpFallsBackToItsOwnViewer) {
-    ui::system_help_opener()(dir_->filePath("no-such-help.html"));
-    QWidget* viewer = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "help" && w->isVisible()) viewer = w;
-    ASSERT_NE(viewer, nullptr);
-    viewer->close();
-}
-
 } // namespace
 } // namespace velmora::gui_test

@@ -5,7 +5,7 @@
 #   package_test.sh STEP CPACK BUILD_DIR WORK_DIR VERSION APP_ID EV_BUILT CHARTS_DIR
 #
 # STEP is one of build (makes the package and unpacks it; the other steps need it first),
-# lintian, contents, program, velmora-ev. EV_BUILT is 1 when the build tree has velmora-ev, so
+# lintian, contents, program, velmora-ev, velmora-sim. EV_BUILT is 1 when the build tree has velmora-ev, so
 # that a package without it is a fault rather than a skip. CHARTS_DIR is the folder of the
 # charts module in the package, e.g. usr/lib/velmora. Exit 77: skipped.
 set -euo pipefail
@@ -155,6 +155,19 @@ velmora-ev)
   printf 'velmora-ev answered: %s\n' "$out"
   ver=$(timeout 60 "$ev" --version) || fail "velmora-ev --version ended with $?"
   [[ "$ver" == *"$version"* ]] || fail "velmora-ev --version says '$ver', not $version"
+  ;;
+
+velmora-sim)
+  sim=$root/usr/bin/velmora-sim
+  [ -x "$sim" ] || fail "no velmora-sim at $sim"
+  [ -s "$root/usr/share/man/man1/velmora-sim.1.gz" ] || fail "velmora-sim has no manual page"
+  zcat "$root/usr/share/man/man1/velmora-sim.1.gz" | grep -q "^\.TH VELMORA-SIM 1 .*\"Velmora $version\"" ||
+    fail "velmora-sim(1) does not carry version $version"
+  own_home
+  out=$(timeout 120 "$sim" --shoes 20 --seed 5) || fail "velmora-sim ended with $?"
+  [[ "$out" == *'"ev_round":'* && "$out" == *"\"version\": \"$version\""* ]] ||
+    fail "not a result of version $version: $out"
+  echo "velmora-sim played $(printf '%s\n' "$out" | grep -m1 '"rounds"' | tr -dc 0-9) rounds"
   ;;
 
 *)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 
@@ -277,7 +278,8 @@ std::optional<Decoded> decode_one(Reader& in) {
         a.rank = in.rank();
         break;
     case Verb::Select:
-        a.hand = in.byte() % 2 == 0 ? Hand::Dealer : Hand::Player;
+        // Dealer, Player, Others: the bytes of the first two are those they always had.
+        a.hand = static_cast<Hand>(in.byte() % 3);
         break;
     case Verb::Hnd:
         a.number = kHndNumbers[in.byte() % kHndNumbers.size()];
@@ -332,7 +334,7 @@ void encode_one(Writer& w, const Action& a) {
         w.rank(a.rank);
         break;
     case Verb::Select:
-        w.byte(a.hand == Hand::Dealer ? 0 : 1);
+        w.byte(static_cast<std::size_t>(a.hand));
         break;
     case Verb::Hnd:
         w.index_of(kHndNumbers, a.number);
@@ -558,6 +560,19 @@ std::vector<Action> parse_description(std::string_view line, std::string& error)
     error = parsed.error;
     if (!parsed.action) return {};
     return {*parsed.action};
+}
+
+std::vector<Action> seeded_session(std::uint32_t seed, std::size_t bytes, std::size_t most) {
+    Action start, accept;
+    start.verb = Verb::Start;
+    accept.verb = Verb::Accept;
+    const std::vector<Action> opening{start, accept};
+    std::vector<std::uint8_t> all = encode_actions(opening);
+    // mt19937's output is fixed by the standard; the distributions are not.
+    std::mt19937 rng(seed);
+    for (std::size_t i = 0; i < bytes; ++i)
+        all.push_back(static_cast<std::uint8_t>(rng() & 0xFF));
+    return decode_actions(all, most);
 }
 
 } // namespace velmora::testing

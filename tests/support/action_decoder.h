@@ -23,6 +23,10 @@ inline constexpr std::size_t kMostActions = 100000;
 std::vector<replay::Action> decode_actions(std::span<const std::uint8_t> bytes,
                                            std::size_t most = kMostActions);
 
+// A session as the seeded random tests play it: a start and a first Accept, then what `bytes`
+// random bytes from std::mt19937(seed) decode to, at most `most` actions in all.
+std::vector<replay::Action> seeded_session(std::uint32_t seed, std::size_t bytes, std::size_t most);
+
 // The bytes that decode to these actions. Throws std::invalid_argument for an argument the
 // format cannot carry (every decoded argument can be carried).
 std::vector<std::uint8_t> encode_actions(std::span<const replay::Action> actions);

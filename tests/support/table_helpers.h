@@ -39,41 +39,6 @@ inline std::string visible_name(const VisibleFlag& f) {
     return f.member == &Visible::ins ? "ins visible" : f.name;
 }
 
-struct CounterRef {
-    const char* name;
-    std::int16_t BJ::*member;
-};
-// The round, shoe and session variables the tests compare.
-inline constexpr std::array<CounterRef, 17> kCounters{{
-    {"run_cnt", &BJ::run_cnt},
-    {"dbj_cnt", &BJ::dbj_cnt},
-    {"dbst_cnt", &BJ::dbst_cnt},
-    {"split_cnt", &BJ::split_cnt},
-    {"split_tot1", &BJ::split_tot1},
-    {"split_tot2", &BJ::split_tot2},
-    {"split_tot3", &BJ::split_tot3},
-    {"hands_shoe", &BJ::hands_shoe},
-    {"hands_sess", &BJ::hands_sess},
-    {"shoe_no", &BJ::shoe_no},
-    {"dbl_flag", &BJ::dbl_flag},
-    {"sa_one", &BJ::sa_one},
-    {"nors_on", &BJ::nors_on},
-    {"hnd1_done", &BJ::hnd1_done},
-    {"hnd2_done", &BJ::hnd2_done},
-    {"pl_total", &BJ::pl_total},
-    {"dl_total", &BJ::dl_total},
-}};
-
-struct ResultRef {
-    const char* name;
-    std::string BJ::*member;
-};
-inline constexpr std::array<ResultRef, 3> kSplitResults{{
-    {"split_res1", &BJ::split_res1},
-    {"split_res2", &BJ::split_res2},
-    {"split_res3", &BJ::split_res3},
-}};
-
 // Names of the display fields, the selector, the visibility flags and the round, shoe and
 // session variables on which two tables differ, in that order.
 inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
@@ -83,9 +48,9 @@ inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
     if (a.Option1 != b.Option1) out.push_back("Option1");
     for (const auto& f : kVisibleFlags)
         if (a.visible.*f.member != b.visible.*f.member) out.push_back(visible_name(f));
-    for (const auto& c : kCounters)
+    for (const auto& c : kCounterVars)
         if (a.*c.member != b.*c.member) out.push_back(c.name);
-    for (const auto& r : kSplitResults)
+    for (const auto& r : kSplitResultVars)
         if (a.*r.member != b.*r.member) out.push_back(r.name);
     return out;
 }
@@ -110,7 +75,7 @@ inline void expect_round_cleared(const BJ& bj) {
     EXPECT_EQ(bj.nors_on, 0);
     EXPECT_EQ(bj.hnd1_done, 0);
     EXPECT_EQ(bj.hnd2_done, 0);
-    for (const auto& r : kSplitResults)
+    for (const auto& r : kSplitResultVars)
         EXPECT_EQ(bj.*r.member, "") << r.name;
 }
 

@@ -6,6 +6,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -16,26 +17,6 @@ namespace velmora::replay {
 namespace {
 
 using nlohmann::ordered_json;
-
-struct Word {
-    const char* word;
-    Verb verb;
-    int number = 0; // h1..h4
-};
-
-// The actions that take no argument.
-// clang-format off
-inline constexpr std::array<Word, 24> kBareWords{{
-    {"start", Verb::Start},         {"accept", Verb::Accept},     {"cancel", Verb::Cancel},
-    {"configure", Verb::Configure}, {"stats", Verb::Stats},       {"exit", Verb::Exit},
-    {"close", Verb::Close},         {"minimize", Verb::Minimize}, {"restore", Verb::Restore},
-    {"newhand", Verb::NewHand},     {"shuffle", Verb::Shuffle},   {"split", Verb::Split},
-    {"nosplit", Verb::NoSplit},     {"h1", Verb::Hnd, 1},         {"h2", Verb::Hnd, 2},
-    {"h3", Verb::Hnd, 3},           {"h4", Verb::Hnd, 4},         {"dealerbj", Verb::DealerBj},
-    {"playerbj", Verb::PlayerBj},   {"resetall", Verb::ResetAll}, {"closestats", Verb::CloseStats},
-    {"undo", Verb::Undo},           {"redo", Verb::Redo},         {"dump", Verb::Dump},
-}};
-// clang-format on
 
 Parsed malformed(std::string why) {
     return Parsed{std::nullopt, std::move(why)};
@@ -109,6 +90,306 @@ std::string analysis_text(const BJ& bj, analysis::Engine& engine) {
     return ev::values_json(engine.spot(*spot));
 }
 
+// Why a script line is malformed, or why an action is refused; nullopt for neither.
+using Malformed = std::optional<std::string>;
+using Refusal = std::optional<std::string>;
+using Args = std::span<const std::string_view>;
+
+// Where the control of an action is, and so when the user can reach it.
+enum class Gate {
+    Setup,  // before the program starts
+    Script, // the script's own lines, no window: while the program runs
+    Dump,   // as Script, and after the program has ended
+    Rules,  // the rules window
+    Stats,  // the statistics window
+    Main,   // the main window's controls: open and not minimised
+    Frame,  // the main window itself: open, minimised or not
+};
+
+// The number of words after the verb's own, or one of these.
+constexpr int kRestOfLine = -1; // the rest of the line as it stands, as the one argument
+constexpr int kReadsOwn = -2;   // the reader checks how many words it has
+
+struct VerbRow {
+    const char* word; // nullptr: read under another row's word
+    Verb verb;
+    int arity;
+    // Fills the action from the words after the verb; returns why they are malformed.
+    Malformed (*read)(std::string_view word, Args args, Action& a);
+    Gate gate;
+    // Why the control cannot be used now, beyond its window's gate.
+    Refusal (*unreachable)(const Shell& shell, const Action& a);
+    Refusal (*run)(Driver& d, const Action& a, std::ostream& out);
+};
+
+Malformed no_args(std::string_view, Args, Action&) {
+    return std::nullopt;
+}
+
+template <int N> Malformed hand_number(std::string_view, Args, Action& a) {
+    a.number = N;
+    return std::nullopt;
+}
+
+Malformed read_store(std::string_view, Args args, Action& a) {
+    const auto rest = args[0];
+    const auto after_key = rest.find(' ');
+    const auto key = rest.substr(0, after_key);
+    if (key.empty()) return "'store' needs a key";
+    a.key = key;
+    if (after_key != std::string_view::npos) a.value = rest.substr(after_key + 1);
+    return std::nullopt;
+}
+
+Malformed read_text(std::string_view, Args args, Action& a) {
+    a.value = args[0];
+    return std::nullopt;
+}
+
+Malformed read_rule(std::string_view word, Args args, Action& a) {
+    const bool is_check = word == "check";
+    const auto key = key_named(args[0]);
+    if (!key || (info(*key).group == Group::Switch) != is_check)
+        return "unknown " + std::string(is_check ? "switch " : "option ") + quoted(args[0]);
+    a.rule = *key;
+    if (is_check) {
+        if (args[1] != "0" && args[1] != "1")
+            return "a switch is checked with 1 or unchecked with 0, not " + quoted(args[1]);
+        a.on = args[1] == "1";
+    }
+    return std::nullopt;
+}
+
+Malformed read_move(std::string_view, Args args, Action& a) {
+    const auto left = twips_word(args[0]);
+    const auto top = twips_word(args[1]);
+    if (!left || !top) return "'move' takes two whole numbers of twips";
+    a.left = *left;
+    a.top = *top;
+    return std::nullopt;
+}
+
+Malformed read_rank(std::string_view, Args args, Action& a) {
+    const auto r = rank_word(args[0]);
+    if (!r) return "unknown rank " + quoted(args[0]);
+    a.rank = *r;
+    return std::nullopt;
+}
+
+Malformed read_hand(std::string_view, Args args, Action& a) {
+    if (args[0] != "dealer" && args[0] != "player" && args[0] != "others")
+        return "select takes 'dealer', 'player' or 'others', not " + quoted(args[0]);
+    a.hand = args[0] == "dealer" ? Hand::Dealer : args[0] == "player" ? Hand::Player : Hand::Others;
+    return std::nullopt;
+}
+
+Malformed read_slot(std::string_view, Args args, Action& a) {
+    for (int i = 0; i < 8; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (args[0] == kPlayerSlotNames[slot] || args[0] == kDealerSlotNames[slot]) {
+            a.hand = args[0] == kPlayerSlotNames[slot] ? Hand::Player : Hand::Dealer;
+            a.number = i;
+            return std::nullopt;
+        }
+    }
+    return "unknown hand slot " + quoted(args[0]);
+}
+
+// A question's answer, or the burn-card window's: the verb is the one the words name.
+Malformed read_reply(std::string_view, Args args, Action& a) {
+    if (args.size() == 1 && (args[0] == "ok" || args[0] == "cancel")) {
+        a.verb = Verb::ReplyQuestion;
+        a.on = args[0] == "ok";
+        return std::nullopt;
+    }
+    if (args.size() == 2 && args[0] == "burn") {
+        a.verb = Verb::ReplyBurn;
+        if (args[1] == "unknown") return std::nullopt;
+        const auto r = rank_word(args[1]);
+        if (!r) return "unknown rank " + quoted(args[1]);
+        a.burn = *r;
+        return std::nullopt;
+    }
+    return "'reply' takes 'ok', 'cancel' or 'burn' and a rank or 'unknown'";
+}
+
+Refusal cancel_shown(const Shell& shell, const Action&) {
+    if (!shell.windows().config_cancel) return "the rules window has no Cancel button at start-up";
+    return std::nullopt;
+}
+
+Refusal minimized(const Shell& shell, const Action&) {
+    if (!shell.windows().minimized) return "the main window is not minimised";
+    return std::nullopt;
+}
+
+Refusal split_shown(const Shell& shell, const Action&) {
+    if (!shell.table().visible.Command4) return "the Split button is hidden";
+    return std::nullopt;
+}
+
+Refusal nosplit_shown(const Shell& shell, const Action&) {
+    if (!shell.table().visible.nosplit) return "the NoSplit button is hidden";
+    return std::nullopt;
+}
+
+Refusal hand_button_shown(const Shell& shell, const Action& a) {
+    // An action built without the parser may name any number.
+    if (a.number < 1 || a.number > 4) return "there is no such button";
+    const Visible& v = shell.table().visible;
+    const std::array<bool, 4> shown{v.hnd1, v.hnd2, v.hnd3, v.hnd4};
+    if (!shown[static_cast<std::size_t>(a.number - 1)])
+        return "the H" + std::to_string(a.number) + " button is hidden";
+    return std::nullopt;
+}
+
+Refusal slot_exists(const Shell&, const Action& a) {
+    if (a.number < 0 || a.number > 7) return "there is no such hand slot";
+    return std::nullopt;
+}
+
+Refusal can_undo(const Shell& shell, const Action&) {
+    if (shell.history().undo_steps() == 0) return "nothing to undo";
+    return std::nullopt;
+}
+
+Refusal can_redo(const Shell& shell, const Action&) {
+    if (shell.history().redo_steps() == 0) return "nothing to redo";
+    return std::nullopt;
+}
+
+// A shell action that takes no argument.
+template <auto F> Refusal click(Driver& d, const Action&, std::ostream&) {
+    (d.shell().*F)();
+    return std::nullopt;
+}
+
+template <auto F> Refusal click_rank(Driver& d, const Action& a, std::ostream&) {
+    (d.shell().*F)(a.rank);
+    return std::nullopt;
+}
+
+Refusal run_store(Driver& d, const Action& a, std::ostream&) {
+    d.store().set(a.key, a.value);
+    return std::nullopt;
+}
+
+Refusal run_option(Driver& d, const Action& a, std::ostream&) {
+    d.shell().rules().select(a.rule);
+    return std::nullopt;
+}
+
+Refusal run_check(Driver& d, const Action& a, std::ostream&) {
+    d.shell().rules().set_switch(a.rule, a.on);
+    return std::nullopt;
+}
+
+Refusal run_minbet(Driver& d, const Action& a, std::ostream&) {
+    if (!d.shell().set_minbet(a.value))
+        return "the base unit takes only digits, with an optional decimal part";
+    return std::nullopt;
+}
+
+Refusal run_move(Driver& d, const Action& a, std::ostream&) {
+    d.shell().move(a.left, a.top);
+    return std::nullopt;
+}
+
+Refusal run_select(Driver& d, const Action& a, std::ostream&) {
+    d.shell().select(a.hand);
+    return std::nullopt;
+}
+
+Refusal run_hnd(Driver& d, const Action& a, std::ostream&) {
+    d.shell().hnd(a.number);
+    return std::nullopt;
+}
+
+Refusal run_take(Driver& d, const Action& a, std::ostream&) {
+    d.shell().take(a.hand, a.number);
+    return std::nullopt;
+}
+
+Refusal run_reply(Driver& d, const Action& a, std::ostream&) {
+    d.host().questions.push_back(a.on);
+    return std::nullopt;
+}
+
+Refusal run_burn(Driver& d, const Action& a, std::ostream&) {
+    d.host().burns.push_back(a.burn);
+    return std::nullopt;
+}
+
+Refusal run_dump(Driver& d, const Action&, std::ostream& out) {
+    // Line by line, so that a reader sees each dump as soon as its action has run.
+    out << d.dump() << '\n' << std::flush;
+    return std::nullopt;
+}
+
+// Every action of a script: its word, its arguments, when the user can reach it and what it does.
+// clang-format off
+constexpr std::array<VerbRow, 36> kVerbs{{
+    {"store",      Verb::Store,         kRestOfLine, read_store,     Gate::Setup,  nullptr,           run_store},
+    {"start",      Verb::Start,         0,           no_args,        Gate::Setup,  nullptr,           click<&Shell::start>},
+    {"option",     Verb::Option,        1,           read_rule,      Gate::Rules,  nullptr,           run_option},
+    {"check",      Verb::Check,         2,           read_rule,      Gate::Rules,  nullptr,           run_check},
+    {"minbet",     Verb::Minbet,        kRestOfLine, read_text,      Gate::Rules,  nullptr,           run_minbet},
+    {"accept",     Verb::Accept,        0,           no_args,        Gate::Rules,  nullptr,           click<&Shell::accept>},
+    {"cancel",     Verb::Cancel,        0,           no_args,        Gate::Rules,  cancel_shown,      click<&Shell::cancel>},
+    {"configure",  Verb::Configure,     0,           no_args,        Gate::Main,   nullptr,           click<&Shell::configure>},
+    {"stats",      Verb::Stats,         0,           no_args,        Gate::Main,   nullptr,           click<&Shell::show_stats>},
+    {"exit",       Verb::Exit,          0,           no_args,        Gate::Main,   nullptr,           click<&Shell::exit>},
+    {"close",      Verb::Close,         0,           no_args,        Gate::Frame,  nullptr,           click<&Shell::close>},
+    {"move",       Verb::Move,          2,           read_move,      Gate::Main,   nullptr,           run_move},
+    {"minimize",   Verb::Minimize,      0,           no_args,        Gate::Main,   nullptr,           click<&Shell::minimize>},
+    {"restore",    Verb::Restore,       0,           no_args,        Gate::Frame,  minimized,         click<&Shell::restore>},
+    {"card",       Verb::Card,          1,           read_rank,      Gate::Main,   nullptr,           click_rank<&Shell::card>},
+    {"select",     Verb::Select,        1,           read_hand,      Gate::Main,   nullptr,           run_select},
+    {"newhand",    Verb::NewHand,       0,           no_args,        Gate::Main,   nullptr,           click<&Shell::new_hand>},
+    {"shuffle",    Verb::Shuffle,       0,           no_args,        Gate::Main,   nullptr,           click<&Shell::shuffle>},
+    {"split",      Verb::Split,         0,           no_args,        Gate::Main,   split_shown,       click<&Shell::split>},
+    {"nosplit",    Verb::NoSplit,       0,           no_args,        Gate::Main,   nosplit_shown,     click<&Shell::nosplit>},
+    {"h1",         Verb::Hnd,           0,           hand_number<1>, Gate::Main,   hand_button_shown, run_hnd},
+    {"h2",         Verb::Hnd,           0,           hand_number<2>, Gate::Main,   hand_button_shown, run_hnd},
+    {"h3",         Verb::Hnd,           0,           hand_number<3>, Gate::Main,   hand_button_shown, run_hnd},
+    {"h4",         Verb::Hnd,           0,           hand_number<4>, Gate::Main,   hand_button_shown, run_hnd},
+    {"dealerbj",   Verb::DealerBj,      0,           no_args,        Gate::Main,   nullptr,           click<&Shell::dealer_bj>},
+    {"playerbj",   Verb::PlayerBj,      0,           no_args,        Gate::Main,   nullptr,           click<&Shell::player_bj>},
+    {"fix",        Verb::Fix,           1,           read_rank,      Gate::Main,   nullptr,           click_rank<&Shell::fix>},
+    {"take",       Verb::Take,          1,           read_slot,      Gate::Main,   slot_exists,       run_take},
+    {"resetall",   Verb::ResetAll,      0,           no_args,        Gate::Stats,  nullptr,           click<&Shell::reset_all>},
+    {"closestats", Verb::CloseStats,    0,           no_args,        Gate::Stats,  nullptr,           click<&Shell::close_stats>},
+    {"reply",      Verb::ReplyQuestion, kReadsOwn,   read_reply,     Gate::Script, nullptr,           run_reply},
+    {nullptr,      Verb::ReplyBurn,     kReadsOwn,   read_reply,     Gate::Script, nullptr,           run_burn},
+    {"undo",       Verb::Undo,          0,           no_args,        Gate::Main,   can_undo,          click<&Shell::undo>},
+    {"redo",       Verb::Redo,          0,           no_args,        Gate::Main,   can_redo,          click<&Shell::redo>},
+    {"dump",       Verb::Dump,          0,           no_args,        Gate::Dump,   nullptr,           run_dump},
+}};
+// clang-format on
+
+constexpr bool every_verb_has_a_row() {
+    for (int v = 0; v <= static_cast<int>(Verb::Dump); ++v) {
+        bool found = false;
+        for (const auto& r : kVerbs)
+            found = found || r.verb == static_cast<Verb>(v);
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(every_verb_has_a_row());
+
+const VerbRow* row_named(std::string_view word) {
+    for (const auto& r : kVerbs)
+        if (r.word && word == r.word) return &r;
+    return nullptr;
+}
+
+const VerbRow& row_of(Verb verb) {
+    for (const auto& r : kVerbs)
+        if (r.verb == verb) return r;
+    return kVerbs.back();
+}
+
 } // namespace
 
 Parsed parse_line(std::string_view line) {
@@ -119,119 +400,26 @@ Parsed parse_line(std::string_view line) {
     const auto verb = line.substr(0, blank);
     const bool has_rest = blank != std::string_view::npos;
     const auto rest = has_rest ? line.substr(blank + 1) : std::string_view{};
+    const VerbRow* row = row_named(verb);
     Action a;
 
-    // These two take the rest of the line as it stands.
-    if (verb == "store") {
-        const auto after_key = rest.find(' ');
-        const auto key = rest.substr(0, after_key);
-        if (key.empty()) return malformed("'store' needs a key");
-        a.verb = Verb::Store;
-        a.key = key;
-        if (after_key != std::string_view::npos) a.value = rest.substr(after_key + 1);
-        return {a, {}};
-    }
-    if (verb == "minbet") {
-        a.verb = Verb::Minbet;
-        a.value = rest;
-        return {a, {}};
-    }
-
     std::vector<std::string_view> args;
-    if (has_rest) {
-        auto words = split_words(rest);
-        if (!words) return malformed("a blank too many");
-        args = std::move(*words);
-    }
-    auto arity = [&](std::size_t n) -> std::optional<Parsed> {
-        if (args.size() == n) return std::nullopt;
-        return malformed(quoted(verb) + " takes " + std::to_string(n) + " argument" +
-                         (n == 1 ? "" : "s"));
-    };
-
-    for (const auto& w : kBareWords)
-        if (verb == w.word) {
-            if (auto bad = arity(0)) return *bad;
-            a.verb = w.verb;
-            a.number = w.number;
-            return {a, {}};
+    if (row && row->arity == kRestOfLine) {
+        args.push_back(rest);
+    } else {
+        if (has_rest) {
+            auto words = split_words(rest);
+            if (!words) return malformed("a blank too many");
+            args = std::move(*words);
         }
-
-    if (verb == "option" || verb == "check") {
-        const bool is_check = verb == "check";
-        if (auto bad = arity(is_check ? 2 : 1)) return *bad;
-        const auto key = key_named(args[0]);
-        if (!key || (info(*key).group == Group::Switch) != is_check)
-            return malformed("unknown " + std::string(is_check ? "switch " : "option ") +
-                             quoted(args[0]));
-        a.verb = is_check ? Verb::Check : Verb::Option;
-        a.rule = *key;
-        if (is_check) {
-            if (args[1] != "0" && args[1] != "1")
-                return malformed("a switch is checked with 1 or unchecked with 0, not " +
-                                 quoted(args[1]));
-            a.on = args[1] == "1";
-        }
-        return {a, {}};
+        if (!row) return malformed("unknown action " + quoted(verb));
+        if (row->arity >= 0 && args.size() != static_cast<std::size_t>(row->arity))
+            return malformed(quoted(verb) + " takes " + std::to_string(row->arity) + " argument" +
+                             (row->arity == 1 ? "" : "s"));
     }
-    if (verb == "move") {
-        if (auto bad = arity(2)) return *bad;
-        const auto left = twips_word(args[0]);
-        const auto top = twips_word(args[1]);
-        if (!left || !top) return malformed("'move' takes two whole numbers of twips");
-        a.verb = Verb::Move;
-        a.left = *left;
-        a.top = *top;
-        return {a, {}};
-    }
-    if (verb == "card" || verb == "fix") {
-        if (auto bad = arity(1)) return *bad;
-        const auto r = rank_word(args[0]);
-        if (!r) return malformed("unknown rank " + quoted(args[0]));
-        a.verb = verb == "card" ? Verb::Card : Verb::Fix;
-        a.rank = *r;
-        return {a, {}};
-    }
-    if (verb == "select") {
-        if (auto bad = arity(1)) return *bad;
-        if (args[0] != "dealer" && args[0] != "player" && args[0] != "others")
-            return malformed("select takes 'dealer', 'player' or 'others', not " + quoted(args[0]));
-        a.verb = Verb::Select;
-        a.hand = args[0] == "dealer"   ? Hand::Dealer
-                 : args[0] == "player" ? Hand::Player
-                                       : Hand::Others;
-        return {a, {}};
-    }
-    if (verb == "take") {
-        if (auto bad = arity(1)) return *bad;
-        for (int i = 0; i < 8; ++i) {
-            const auto slot = static_cast<std::size_t>(i);
-            if (args[0] == kPlayerSlotNames[slot] || args[0] == kDealerSlotNames[slot]) {
-                a.verb = Verb::Take;
-                a.hand = args[0] == kPlayerSlotNames[slot] ? Hand::Player : Hand::Dealer;
-                a.number = i;
-                return {a, {}};
-            }
-        }
-        return malformed("unknown hand slot " + quoted(args[0]));
-    }
-    if (verb == "reply") {
-        if (args.size() == 1 && (args[0] == "ok" || args[0] == "cancel")) {
-            a.verb = Verb::ReplyQuestion;
-            a.on = args[0] == "ok";
-            return {a, {}};
-        }
-        if (args.size() == 2 && args[0] == "burn") {
-            a.verb = Verb::ReplyBurn;
-            if (args[1] == "unknown") return {a, {}};
-            const auto r = rank_word(args[1]);
-            if (!r) return malformed("unknown rank " + quoted(args[1]));
-            a.burn = *r;
-            return {a, {}};
-        }
-        return malformed("'reply' takes 'ok', 'cancel' or 'burn' and a rank or 'unknown'");
-    }
-    return malformed("unknown action " + quoted(verb));
+    a.verb = row->verb;
+    if (auto why = row->read(verb, args, a)) return malformed(std::move(*why));
+    return {a, {}};
 }
 
 void ScriptedHost::message(const std::string& text) {
@@ -261,180 +449,43 @@ std::optional<Rank> ScriptedHost::burn_card() {
 
 std::optional<std::string> Driver::refusal(const Action& a) const {
     const Windows& w = shell_.windows();
-    const Visible& v = shell_.table().visible;
+    const VerbRow& row = row_of(a.verb);
     if (w.ended)
-        return a.verb == Verb::Dump ? std::nullopt
-                                    : std::optional<std::string>("the program has ended");
+        return row.gate == Gate::Dump ? std::nullopt
+                                      : std::optional<std::string>("the program has ended");
+    // Answers are queued before `start` too: the question whether to resume a shoe left in
+    // play comes with it.
     if (!shell_.started())
-        return a.verb == Verb::Store || a.verb == Verb::Start
+        return row.gate == Gate::Setup || row.gate == Gate::Script
                    ? std::nullopt
                    : std::optional<std::string>("the program has not started");
 
-    switch (a.verb) {
-    case Verb::Store:
-    case Verb::Start:
+    switch (row.gate) {
+    case Gate::Setup:
         return "the program has already started";
-    case Verb::Dump:
-    case Verb::ReplyQuestion:
-    case Verb::ReplyBurn:
-        return std::nullopt;
-    case Verb::Option:
-    case Verb::Check:
-    case Verb::Minbet:
-    case Verb::Accept:
+    case Gate::Script:
+    case Gate::Dump:
+        break;
+    case Gate::Rules:
         if (!w.config) return "the rules window is hidden";
-        return std::nullopt;
-    case Verb::Cancel:
-        if (!w.config) return "the rules window is hidden";
-        if (!w.config_cancel) return "the rules window has no Cancel button at start-up";
-        return std::nullopt;
-    case Verb::ResetAll:
-    case Verb::CloseStats:
+        break;
+    case Gate::Stats:
         if (!w.stats) return "the statistics window is hidden";
-        return std::nullopt;
-    default:
+        break;
+    case Gate::Main:
+    case Gate::Frame:
+        if (!w.main_created || !w.main_visible) return "the main window is not open";
+        if (w.minimized && row.gate == Gate::Main) return "the main window is minimised";
         break;
     }
-
-    // The main window's controls and the window itself.
-    if (!w.main_created || !w.main_visible) return "the main window is not open";
-    if (w.minimized && a.verb != Verb::Restore && a.verb != Verb::Close)
-        return "the main window is minimised";
-    switch (a.verb) {
-    case Verb::Restore:
-        if (!w.minimized) return "the main window is not minimised";
-        break;
-    case Verb::Split:
-        if (!v.Command4) return "the Split button is hidden";
-        break;
-    case Verb::NoSplit:
-        if (!v.nosplit) return "the NoSplit button is hidden";
-        break;
-    case Verb::Hnd: {
-        // An action built without the parser may name any number.
-        if (a.number < 1 || a.number > 4) return "there is no such button";
-        const std::array<bool, 4> shown{v.hnd1, v.hnd2, v.hnd3, v.hnd4};
-        if (!shown[static_cast<std::size_t>(a.number - 1)])
-            return "the H" + std::to_string(a.number) + " button is hidden";
-        break;
-    }
-    case Verb::Take:
-        if (a.number < 0 || a.number > 7) return "there is no such hand slot";
-        break;
-    case Verb::Undo:
-        if (shell_.history().undo_steps() == 0) return "nothing to undo";
-        break;
-    case Verb::Redo:
-        if (shell_.history().redo_steps() == 0) return "nothing to redo";
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
+    return row.unreachable ? row.unreachable(shell_, a) : std::nullopt;
 }
 
 std::optional<std::string> Driver::apply(const Action& a, std::ostream& out) {
     if (auto why = refusal(a)) return why;
-    switch (a.verb) {
-    case Verb::Store:
-        store_.set(a.key, a.value);
-        break;
-    case Verb::Start:
-        shell_.start();
-        break;
-    case Verb::Option:
-        shell_.rules().select(a.rule);
-        break;
-    case Verb::Check:
-        shell_.rules().set_switch(a.rule, a.on);
-        break;
-    case Verb::Minbet:
-        if (!shell_.set_minbet(a.value))
-            return "the base unit takes only digits, with an optional decimal part";
-        break;
-    case Verb::Accept:
-        shell_.accept();
-        break;
-    case Verb::Cancel:
-        shell_.cancel();
-        break;
-    case Verb::Configure:
-        shell_.configure();
-        break;
-    case Verb::Stats:
-        shell_.show_stats();
-        break;
-    case Verb::Exit:
-        shell_.exit();
-        break;
-    case Verb::Close:
-        shell_.close();
-        break;
-    case Verb::Move:
-        shell_.move(a.left, a.top);
-        break;
-    case Verb::Minimize:
-        shell_.minimize();
-        break;
-    case Verb::Restore:
-        shell_.restore();
-        break;
-    case Verb::Card:
-        shell_.card(a.rank);
-        break;
-    case Verb::Select:
-        shell_.select(a.hand);
-        break;
-    case Verb::NewHand:
-        shell_.new_hand();
-        break;
-    case Verb::Shuffle:
-        shell_.shuffle();
-        break;
-    case Verb::Split:
-        shell_.split();
-        break;
-    case Verb::NoSplit:
-        shell_.nosplit();
-        break;
-    case Verb::Hnd:
-        shell_.hnd(a.number);
-        break;
-    case Verb::DealerBj:
-        shell_.dealer_bj();
-        break;
-    case Verb::PlayerBj:
-        shell_.player_bj();
-        break;
-    case Verb::Fix:
-        shell_.fix(a.rank);
-        break;
-    case Verb::Take:
-        shell_.take(a.hand, a.number);
-        break;
-    case Verb::ResetAll:
-        shell_.reset_all();
-        break;
-    case Verb::CloseStats:
-        shell_.close_stats();
-        break;
-    case Verb::Undo:
-        shell_.undo();
-        break;
-    case Verb::Redo:
-        shell_.redo();
-        break;
-    case Verb::ReplyQuestion:
-        host_.questions.push_back(a.on);
-        break;
-    case Verb::ReplyBurn:
-        host_.burns.push_back(a.burn);
-        break;
-    case Verb::Dump:
-        out << dump() << '\n';
-        break;
-    }
-    return std::nullopt;
+    auto why = row_of(a.verb).run(*this, a, out);
+    shell_.keep_table();
+    return why;
 }
 
 std::string Driver::dump() {
@@ -449,14 +500,11 @@ std::string Driver::dump() {
     for (const VisibleFlag& f : kVisibleFlags)
         visible[f.name] = bj.visible.*f.member;
 
-    const ordered_json vars{
-        {"run_cnt", bj.run_cnt},       {"pl_total", bj.pl_total},     {"dl_total", bj.dl_total},
-        {"split_cnt", bj.split_cnt},   {"split_tot1", bj.split_tot1}, {"split_tot2", bj.split_tot2},
-        {"split_tot3", bj.split_tot3}, {"dbl_flag", bj.dbl_flag},     {"sa_one", bj.sa_one},
-        {"nors_on", bj.nors_on},       {"hnd1_done", bj.hnd1_done},   {"hnd2_done", bj.hnd2_done},
-        {"dbj_cnt", bj.dbj_cnt},       {"dbst_cnt", bj.dbst_cnt},     {"hands_shoe", bj.hands_shoe},
-        {"hands_sess", bj.hands_sess}, {"shoe_no", bj.shoe_no},       {"split_res1", bj.split_res1},
-        {"split_res2", bj.split_res2}, {"split_res3", bj.split_res3}};
+    ordered_json vars = ordered_json::object();
+    for (const auto& v : kCounterVars)
+        vars[v.name] = bj.*v.member;
+    for (const auto& v : kSplitResultVars)
+        vars[v.name] = bj.*v.member;
     // bse_val goes last, written by hand: JSON libraries print the shortest form, the dump
     // promises 17 significant digits.
     std::string vars_text = json_text(vars);

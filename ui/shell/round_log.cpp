@@ -17,7 +17,7 @@ std::size_t heap_of(const std::string& s) {
 
 void RoundLog::start_round(const BJ& before) {
     in_play_ = journal::Round{};
-    in_play_.shoe = before.shoe_no;
+    in_play_.shoe = session_shoe(before);
     in_play_.running_count = before.run_cnt;
     in_play_.true_count = num(before.tcnt);
     in_play_.bet = before.bet;
@@ -34,8 +34,8 @@ void RoundLog::add_card(char rank, int hand, const BJ& after) {
     in_play_.cards.push_back({rank, hand, after.run_cnt, num(after.tcnt)});
 }
 
-void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Rank rank,
-                       int number) {
+void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, const Done& done,
+                       Rank rank, int number) {
     const bool fresh = in_play_.cards.empty();
     auto count_of = [](const journal::Round& r, int hand) {
         int n = 0;
@@ -46,13 +46,13 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
     switch (action) {
     case TableAction::Card:
     case TableAction::OthersCard: {
-        if (after.Label15 == before.Label15) break; // refused: the card never left the shoe
+        if (done.what != Done::What::Card) break; // the card never left the shoe
         if (fresh) start_round(before);
-        if (action == TableAction::OthersCard || before.Option1 == Hand::Others) {
+        if (done.hand == Hand::Others) {
             add_card(row(rank).key, journal::kOthers, after);
             break;
         }
-        const bool player = before.Option1 == Hand::Player;
+        const bool player = done.hand == Hand::Player;
         const int hand = player ? player_hand_ : journal::kDealer;
         if (player) {
             // "Double" followed by exactly one card is a double; a second card makes it a hit.
@@ -63,21 +63,18 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     }
     case TableAction::Natural: {
-        const bool player = number == 1;
-        const std::string& was = player ? before.plcrdtot : before.dlcrdtot;
-        const std::string& now = player ? after.plcrdtot : after.dlcrdtot;
-        if (was == now) break; // refused
+        if (done.what != Done::What::Natural) break;
         if (fresh) start_round(before);
-        const int hand = player ? player_hand_ : journal::kDealer;
-        if (after.Text1 != before.Text1) add_card(row(Rank::A).key, hand, after);
-        if (after.Text5 != before.Text5) add_card(row(Rank::T).key, hand, after);
+        const int hand = done.hand == Hand::Player ? player_hand_ : journal::kDealer;
+        if (done.ace) add_card(row(Rank::A).key, hand, after);
+        if (done.ten) add_card(row(Rank::T).key, hand, after);
         break;
     }
     case TableAction::Take: {
-        const bool player = after.Option1 == Hand::Player;
-        const std::string& was = player ? before.plcrdtot : before.dlcrdtot;
-        const std::string& now = player ? after.plcrdtot : after.dlcrdtot;
-        if (was == now) break;
+        // The log drops the card only while the selector, as the advice pass left it, still
+        // shows the hand the card came from.
+        if (done.what != Done::What::TakenBack || after.Option1 != done.hand) break;
+        const bool player = done.hand == Hand::Player;
         const int hand = player ? player_hand_ : journal::kDealer;
         for (auto it = in_play_.cards.rbegin(); it != in_play_.cards.rend(); ++it)
             if (it->hand == hand) {
@@ -88,7 +85,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         break;
     }
     case TableAction::Split:
-        if (after.plcrdtot == before.plcrdtot) break;
+        if (done.what != Done::What::Split) break;
         // The pair's second card starts the next split hand.
         if (hands_used_ == journal::kMaxPlayerHands) break;
         for (auto it = in_play_.cards.rbegin(); it != in_play_.cards.rend(); ++it)
@@ -101,12 +98,13 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
         if (number < hands_used_ && number >= player_hand_) player_hand_ = number + 1;
         break;
     case TableAction::NewHand:
-        if (after.Label21 != before.Label21 && !fresh) close_round(before, true);
+        if (done.what == Done::What::HandClosed && !fresh) close_round(before, true);
         break;
     case TableAction::Shuffle:
         // A Shuffle in the middle of a hand throws the hand away; before the hand has both a
-        // dealer's and a player's card it leaves the cards where they are.
-        if (after.shoe_no != before.shoe_no && !fresh && holds_cards(before) && !holds_cards(after))
+        // dealer's and a player's card it leaves the cards where they are. A round of nothing
+        // but other seats' cards is closed too: they came out of the shoe just shuffled away.
+        if (done.what == Done::What::Shuffled && !fresh && !holds_cards(after))
             close_round(before, false);
         break;
     case TableAction::Other:
@@ -114,7 +112,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, Ra
     }
     if (in_play_.cards.empty()) {
         in_play_ = journal::Round{};
-        in_play_.shoe = after.shoe_no;
+        in_play_.shoe = session_shoe(after);
         return;
     }
     note_advice(after);
@@ -158,7 +156,7 @@ void RoundLog::close_round(const BJ& before, bool complete) {
     in_play_.complete = complete;
     auto node = std::make_shared<ClosedRound>();
     node->round = std::move(in_play_);
-    node->shoe_no = before.shoe_no;
+    node->shoe_no = session_shoe(before);
     node->decks = before.shoe_decks;
     node->count = closed_ ? closed_->count + 1 : 1;
     node->before = closed_;
@@ -182,6 +180,21 @@ std::vector<journal::Round> RoundLog::closed_rounds() const {
     for (const ClosedRound* n = closed_.get(); n != nullptr; n = n->before.get())
         out[--i] = n->round;
     return out;
+}
+
+void RoundLog::set_closed(std::vector<journal::Round> rounds) {
+    closed_.reset();
+    for (journal::Round& r : rounds) {
+        auto node = std::make_shared<ClosedRound>();
+        // The id is the node's, as for a round written in this run.
+        node->id = r.id;
+        r.id = 0;
+        node->shoe_no = r.shoe;
+        node->round = std::move(r);
+        node->count = closed_ ? closed_->count + 1 : 1;
+        node->before = std::move(closed_);
+        closed_ = std::move(node);
+    }
 }
 
 std::size_t RoundLog::bytes() const {

@@ -13,10 +13,17 @@
 
 namespace velmora {
 
+// The shoe's number in the session, as the journal and the history window give it. The table
+// counts every shoe it sets up, the one the main window sets up before the first Accept among
+// them, and plays from the next one: the session's first shoe is the table's second.
+inline int session_shoe(const BJ& table) {
+    return table.shoe_no - 1;
+}
+
 // A closed round, and the ones closed before it: a list that the undo steps share.
 struct ClosedRound {
     journal::Round round;
-    int shoe_no = 0; // the table's shoe it was played from
+    int shoe_no = 0; // the session's shoe it was played from
     int decks = 0;
     std::shared_ptr<ClosedRound> before;
     std::size_t count = 1; // rounds in the list up to this one
@@ -39,9 +46,11 @@ enum class TableAction {
 
 class RoundLog {
 public:
-    // Reads what the action did to the table: `before` as the action found it, `after` as it left
-    // it. `rank` is the card's rank for TableAction::Card, `number` the H button's.
-    void observe(const BJ& before, const BJ& after, TableAction action, Rank rank, int number);
+    // Follows the round by what the action did: `before` is the table as the action found it,
+    // `after` as it left it. `rank` is the card's rank for TableAction::Card, `number` the H
+    // button's.
+    void observe(const BJ& before, const BJ& after, TableAction action, const Done& done, Rank rank,
+                 int number);
 
     // The round in play: every card, with its counts, the advice, the hands so far.
     const journal::Round& in_play() const { return in_play_; }
@@ -49,6 +58,8 @@ public:
     const std::shared_ptr<ClosedRound>& closed() const { return closed_; }
     // The closed rounds in the order they were played.
     std::vector<journal::Round> closed_rounds() const;
+    // The closed rounds of a resumed session, as the journal gives them back, oldest first.
+    void set_closed(std::vector<journal::Round> rounds);
 
     // The round in play as it stands, closed as cut short (the program ends with it on the
     // table); nullopt when it holds no card.
@@ -67,6 +78,7 @@ public:
     std::size_t bytes() const;
 
 private:
+    friend class TableSnapshot; // it names every member below
     void start_round(const BJ& before);
     void add_card(char rank, int hand, const BJ& after);
     void note_advice(const BJ& after);

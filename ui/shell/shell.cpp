@@ -2,10 +2,12 @@
 
 #include <array>
 #include <limits>
+#include <type_traits>
 
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "table/table.h"
+#include "ui/shell/table_snapshot.h"
 
 namespace velmora {
 namespace {
@@ -48,6 +50,10 @@ std::string rules_text(const Config& rules) {
 
 } // namespace
 
+std::string resume_question(int cards_seen) {
+    return "Resume the shoe left in play? (" + std::to_string(cards_seen) + " cards seen)";
+}
+
 Placement read_placement(const SettingsStore& store) {
     Placement p;
     for (const auto& k : kPlacementKeys) {
@@ -72,8 +78,14 @@ void write_placement(const Placement& p, SettingsStore& store) {
 template <class Action>
 void Shell::table_action(TableAction kind, Action&& action, Rank rank, int number) {
     const BJ before = table_;
-    guarded(table_, action);
-    rounds_.observe(before, table_, kind, rank, number);
+    Done done;
+    guarded(table_, [&] {
+        if constexpr (std::is_void_v<std::invoke_result_t<Action&>>)
+            action();
+        else
+            done = action();
+    });
+    rounds_.observe(before, table_, kind, done, rank, number);
     history_.record(table_, stats_, rounds_);
     sync_journal();
 }
@@ -104,8 +116,13 @@ void Shell::sync_journal() {
         ClosedRound* have = in_journal_.get();
         ClosedRound* want = target.get();
         auto count = [](const ClosedRound* n) { return n != nullptr ? n->count : 0; };
+        bool kept_first = false;
         while (have != want) {
             if (count(have) >= count(want)) {
+                // The table without these rounds is kept first: a resume after a kill in between
+                // takes out whatever of them is left.
+                if (!kept_first) keep_table();
+                kept_first = true;
                 if (have->id != 0) journal_->remove_round(have->id);
                 have->id = 0;
                 have = have->before.get();
@@ -130,6 +147,73 @@ void Shell::write_round(const journal::Round& round, int shoe_no, int decks, std
     if (id != nullptr) *id = written;
 }
 
+void Shell::keep_table() {
+    if (journal_ == nullptr || !journal_started_ || windows_.ended) return;
+    const int seen = cards_seen(table_);
+    if (seen <= 0) {
+        if (!kept_.empty()) journal_->forget_table();
+        kept_.clear();
+        return;
+    }
+    std::string text =
+        TableSnapshot::write(table_, stats_, rules_, rounds_, {last_minbet_, journal_shoe_});
+    const std::int64_t last = newest_written_round();
+    if (text == kept_ && last == kept_last_round_) return;
+    // Kept only once written, so that the next action tries again.
+    if (journal_->keep_table({0, seen, last, text})) {
+        kept_ = std::move(text);
+        kept_last_round_ = last;
+    }
+    tell_journal_problem();
+}
+
+// The newest of the table's closed rounds that the journal holds.
+std::int64_t Shell::newest_written_round() const {
+    for (const ClosedRound* n = rounds_.closed().get(); n != nullptr; n = n->before.get())
+        if (n->id != 0) return n->id;
+    return 0;
+}
+
+bool Shell::resume_left_shoe() {
+    if (journal_ == nullptr) return false;
+    const auto left = journal_->left_in_play();
+    if (!left || left->cards_seen <= 0) return false;
+    BJ table = table_;
+    Stats stats;
+    Config rules;
+    RoundLog rounds;
+    TableSnapshot::ShellPart shell;
+    if (!TableSnapshot::read(left->table, table, stats, rules, rounds, shell)) return false;
+    if (!host_.question(resume_question(left->cards_seen))) {
+        // The shoe ends as if that run had ended by Exit at its last action: the round on the
+        // table is kept as cut short.
+        journal_->resume();
+        journal_shoe_ = shell.journal_shoe;
+        if (const auto round = rounds.cut_short(table))
+            write_round(*round, table.shoe_no, table.shoe_decks, nullptr);
+        journal_shoe_ = 0;
+        journal_->forget_table();
+        return false;
+    }
+    journal_->resume();
+    table_ = table;
+    stats_ = stats;
+    rules_ = rules;
+    rounds_ = std::move(rounds);
+    rounds_.set_closed(journal_->rounds_of_session(left->session_id));
+    in_journal_ = rounds_.closed();
+    last_minbet_ = shell.last_minbet;
+    journal_shoe_ = shell.journal_shoe;
+    journal_started_ = true;
+    kept_ = left->table;
+    kept_last_round_ = left->last_round;
+    placement_ = read_placement(store_);
+    windows_.main_created = true;
+    windows_.main_visible = true;
+    history_.reset(table_, stats_, rounds_);
+    return true;
+}
+
 void Shell::tell_journal_problem() {
     const std::string problem = journal_->take_problem();
     if (!problem.empty()) host_.message(problem);
@@ -145,6 +229,7 @@ Shell::Shell(SettingsStore& store, Host& host)
 void Shell::start() {
     load_rules(rules_, store_);
     started_ = true;
+    if (resume_left_shoe()) return;
     windows_.config = true;
     windows_.config_cancel = false;
 }
@@ -174,7 +259,7 @@ void Shell::accept() {
     }
     windows_.main_visible = true;
     guarded(table_, [&] { decks(table_); });
-    rounds_.observe(table_, table_, TableAction::Other, Rank::A, 0);
+    rounds_.observe(table_, table_, TableAction::Other, Done{}, Rank::A, 0);
     // The shoe just set up follows the rules now in force: nothing before it can be undone.
     history_.reset(table_, stats_, rounds_);
     if (journal_ != nullptr) {
@@ -216,7 +301,7 @@ void Shell::close() {
     // A round still on the table is kept as cut short: play may have stopped mid-hand.
     if (journal_ != nullptr && windows_.main_created)
         if (const auto round = rounds_.cut_short(table_))
-            write_round(*round, table_.shoe_no, table_.shoe_decks, nullptr);
+            write_round(*round, session_shoe(table_), table_.shoe_decks, nullptr);
     unload();
     windows_.config = false;
     windows_.stats = false;
@@ -246,12 +331,12 @@ void Shell::restore() {
 
 void Shell::card(Rank r) {
     table_action(
-        TableAction::Card, [&] { velmora::card(table_, r); }, r);
+        TableAction::Card, [&] { return velmora::card(table_, r); }, r);
 }
 
 void Shell::others_card(Rank r) {
     table_action(
-        TableAction::OthersCard, [&] { velmora::others_card(table_, r); }, r);
+        TableAction::OthersCard, [&] { return velmora::others_card(table_, r); }, r);
 }
 
 void Shell::select(Hand h) {
@@ -259,15 +344,15 @@ void Shell::select(Hand h) {
 }
 
 void Shell::new_hand() {
-    table_action(TableAction::NewHand, [&] { velmora::new_hand(table_); });
+    table_action(TableAction::NewHand, [&] { return velmora::new_hand(table_); });
 }
 
 void Shell::shuffle() {
-    table_action(TableAction::Shuffle, [&] { velmora::shuffle(table_); });
+    table_action(TableAction::Shuffle, [&] { return velmora::shuffle(table_); });
 }
 
 void Shell::split() {
-    table_action(TableAction::Split, [&] { velmora::split(table_); });
+    table_action(TableAction::Split, [&] { return velmora::split(table_); });
 }
 
 void Shell::nosplit() {
@@ -300,12 +385,12 @@ void Shell::hnd(int number) {
 
 void Shell::dealer_bj() {
     table_action(
-        TableAction::Natural, [&] { velmora::dealer_bj(table_); }, Rank::A, 0);
+        TableAction::Natural, [&] { return velmora::dealer_bj(table_); }, Rank::A, 0);
 }
 
 void Shell::player_bj() {
     table_action(
-        TableAction::Natural, [&] { velmora::player_bj(table_); }, Rank::A, 1);
+        TableAction::Natural, [&] { return velmora::player_bj(table_); }, Rank::A, 1);
 }
 
 void Shell::fix(Rank r) {
@@ -313,7 +398,7 @@ void Shell::fix(Rank r) {
 }
 
 void Shell::take(Hand h, int slot) {
-    table_action(TableAction::Take, [&] { velmora::take(table_, h, slot); });
+    table_action(TableAction::Take, [&] { return velmora::take(table_, h, slot); });
 }
 
 } // namespace velmora

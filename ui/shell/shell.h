@@ -33,12 +33,17 @@ struct Windows {
 inline constexpr const char* kExitQuestion = "Are You Sure You Want To Exit Velmora?";
 inline constexpr const char* kRulesNotSavedMessage =
     "The rules could not be saved. They stay in force for this session.";
+// Asked at start when an earlier run left a shoe in play.
+std::string resume_question(int cards_seen);
 
 class Shell {
 public:
     Shell(SettingsStore& store, Host& host);
 
-    // Start-up: the rules are loaded and the rules window is shown with Accept only.
+    // Start-up: the rules are loaded and the rules window is shown with Accept only. When the
+    // journal holds a shoe an earlier run left in play, the player is asked first whether to
+    // resume it: OK opens the main window with that session's table as its last action left
+    // it, and nothing to undo; Cancel ends that shoe and starts as usual.
     void start();
     bool started() const { return started_; }
 
@@ -87,6 +92,10 @@ public:
     void attach_journal(journal::Journal& j);
     const RoundLog& rounds() const { return rounds_; }
     RoundLog& rounds() { return rounds_; }
+    // After each of the user's actions the windows and the replay driver call this: the table
+    // as it now stands is kept in the journal, so that however the run ends, a kill included,
+    // its shoe can be resumed. Nothing is written when nothing changed.
+    void keep_table();
     // What the history window shows: the session's closed rounds and the one in play.
     journal::History round_history() const;
 
@@ -101,6 +110,7 @@ public:
     // The view reports where the window really is before it closes.
     void set_placement(const Placement& p) { placement_ = p; }
     SettingsStore& store() { return store_; }
+    const SettingsStore& store() const { return store_; }
 
     // True when the main window's controls can take a click.
     bool table_usable() const {
@@ -117,6 +127,8 @@ private:
     void sync_journal();
     void write_round(const journal::Round& round, int shoe_no, int decks, std::int64_t* id);
     void tell_journal_problem();
+    bool resume_left_shoe();
+    std::int64_t newest_written_round() const;
 
     SettingsStore& store_;
     Host& host_;
@@ -129,8 +141,10 @@ private:
     RoundLog rounds_;
     journal::Journal* journal_ = nullptr;
     std::shared_ptr<ClosedRound> in_journal_; // the closed rounds the journal holds
-    int journal_shoe_ = 0;                    // the table's shoe the journal's last shoe is
+    int journal_shoe_ = 0;                    // the session's shoe the journal's last shoe is
     bool journal_started_ = false;
+    std::string kept_;                 // the table as last kept in the journal; empty: none kept
+    std::int64_t kept_last_round_ = 0; // the newest written round it was kept with
     std::string last_minbet_ = kDefaultMinbet; // the base unit last confirmed
     bool started_ = false;
 };

@@ -1,0 +1,164 @@
+#pragma once
+// One table's play, shoe by shoe: the cards dealt from a shuffled shoe, every exposed card
+// entered as the user enters it, and the table's view of them (counts, true count, bet, the
+// round's split state) carried from card to card, so that each decision is the word the table
+// shows at that moment.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+#include "sim/advice.h"
+#include "sim/counts.h"
+#include "sim/rng.h"
+#include "sim/sim.h"
+
+namespace velmora::sim {
+
+// What a run works out once and its threads share.
+struct Tables {
+    explicit Tables(const Config& config);
+    std::shared_ptr<const CountTable> counts;
+};
+
+class ShoePlayer {
+public:
+    ShoePlayer(const Config& config, const Tables& tables);
+    // Plays shoe k to its cut card and adds it to the totals; with a trace, appends each round as
+    // one line of JSON. False when the totals come near the end of the 64-bit range.
+    bool play(std::uint64_t shoe, Totals& totals, std::string* trace);
+
+private:
+    static constexpr int kSlots = 8; // the table's slots a hand
+
+    // A hand's best total from its plain sum (aces at 11) and its aces: one ace at 11 while the
+    // hand stays at 21 or under. The same as the working total of the table's totals.
+    static int best_total(int hard, int aces) {
+        const int low = hard - 10 * aces;
+        return aces > 0 && low <= 11 ? low + 10 : low;
+    }
+
+    struct Hand {
+        std::array<Rank, kSlots> ranks{};
+        int n = 0, hard = 0, aces = 0; // the cards, their plain sum (an ace 11), the aces
+        int first = 0, second = 0;     // the first two cards' values
+        bool doubled = false, surrendered = false;
+        const char* result = "";
+        int won = 0; // half units
+        HandView view() const { return view_of(n, first, n > 1 ? second : 0, hard, aces); }
+        // Emptied field by field: assigning a fresh Hand copies it through the stack, slower.
+        void clear() {
+            n = hard = aces = won = first = second = 0;
+            doubled = surrendered = false;
+            result = "";
+        }
+        int total() const { return best_total(hard, aces); }
+        // The total with the aces demoted, as the table's totals keep it: none without an ace,
+        // the ace at 1 with one, the best total with more.
+        int soft() const { return aces == 0 ? 0 : aces == 1 ? hard - 10 : best_total(hard, aces); }
+    };
+    struct Other {
+        int low = 0; // the cards' sum with every ace at 1
+        bool ace = false, natural = false, bust = false;
+        int total() const { return ace && low + 10 <= 21 ? low + 10 : low; }
+        bool soft() const { return ace && low + 10 <= 21; }
+    };
+    void start_shoe(std::uint64_t shoe);
+    // False when the shoe ends with this round: the cut card is out, or the round was abandoned.
+    bool round(std::int64_t number, Totals& shoe_totals);
+    void deal_and_play(int bet);
+    void player_turn();
+    void play_hand(int index);
+    [[gnu::always_inline]] Word decide(const Hand& h);
+    void split(Hand& h);
+    void others_turn(int seat);
+    void dealer_turn();
+    void settle(int bet);
+
+    [[gnu::always_inline]] Rank draw();
+    // The card entered into the table, as the player's ('P'), the dealer's ('D') or an others'
+    // card ('O').
+    [[gnu::always_inline]] void count(Rank card, char who);
+    void count_more(Rank card, char who);
+    [[gnu::always_inline]] void to_player(Hand& h, Rank card);
+    [[gnu::always_inline]] void to_dealer(Rank card);
+    void to_other(int seat, Rank card);
+    void decision(Word advice, const char* play) {
+        if (trace_) trace_decision(advice, play);
+    }
+    void press(const char* button) {
+        if (trace_) trace_press(button);
+    }
+    void trace_decision(Word advice, const char* play);
+    void trace_press(const char* button);
+    void write_trace(std::int64_t number, int bet, int shown_bet, bool shuffle, bool abandoned);
+
+    bool may_double(const Hand& h) const;
+    bool may_split(const Hand& h) const;
+
+    const Config& config_;
+    FastAdvice advice_;
+    const CountTable& counts_;
+    const std::int8_t* const tc_zero_; // counts_'s true counts, running count 0
+    const int tc_stride_;
+    const AdviceRules rules_;
+    const int decks_, max_hands_;
+    const bool ace_adjusted_; // ASC: the bet follows the ace-adjusted true count
+
+    // The shoe: shuffled a place at a time as its cards are dealt.
+    std::array<Rank, 52 * 8> sorted_{}, cards_{};
+    int size_ = 0, pos_ = 0, cut_ = 0;
+    Xoshiro256ss generator_{{1, 2, 3, 4}};
+    std::optional<Rank> burned_; // the burn card when it is entered, for the shoe's first round
+
+    // The table's view: running count, cards and aces left as entered, the true counts shown,
+    // the cards of the hands in the slots, the bet field.
+    int rc_ = 0, left_ = 0, aces_left_ = 0, tc_ = 0, atc_ = 0, pl_n_ = 0, dl_n_ = 0;
+    int table_bet_ = 1;
+
+    // The round.
+    std::array<Hand, 4> hands_{};
+    int hand_count_ = 0;
+    std::array<Other, 7> others_{};
+    std::array<Rank, kSlots> dealer_{};
+    int dealer_n_ = 0, dealer_hard_ = 0, dealer_aces_ = 0;
+    int dealer_total() const { return best_total(dealer_hard_, dealer_aces_); }
+    Rank hole_ = Rank::A;
+    PassState state_;
+    bool dealing_ = false;
+    bool deciding_ = false; // the player has yet to play
+    // The first two cards are a pair: its pass is due (pair_dealt_), left for later (deferred_,
+    // at the count deferred_tc_), and every later pass before the decision counts (watching_).
+    bool pair_dealt_ = false, deferred_ = false, watching_ = false;
+    int deferred_tc_ = 0;
+    bool extra_ = false; // a card needs count_more
+    // The round's outcome counts, ten bits apiece in one integer: a round adds them to the
+    // shoe's in one step, an abandoned round not at all. No shoe has 1024 of any.
+    enum Event : unsigned {
+        Win,
+        Loss,
+        Push,
+        Blackjack,
+        Bust,
+        Surrender,
+        Double,
+        Split,
+        InsuranceTaken,
+        InsuranceWon,
+        DealerBlackjack,
+        kEvents
+    };
+    __extension__ typedef unsigned __int128 Events;
+    static constexpr Events one(Event e) { return Events{1} << (10 * e); }
+    Events events_ = 0, shoe_events_ = 0;
+    bool offered_ = false;  // insurance, against an ace
+    int insurance_won_ = 0; // half units
+    int net_ = 0;           // half units
+
+    std::string* trace_ = nullptr;
+    std::uint64_t trace_shoe_ = 0;
+    std::string steps_; // this round's steps, as JSON
+};
+
+} // namespace velmora::sim
