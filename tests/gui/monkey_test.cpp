@@ -78,12 +78,13 @@ struct Target {
     int weight;
 };
 
-// The keys the monkey types: those of the table, not F2 and F3, which would close the analysis
-// window it keeps open and open the history window that has tests of its own.
+// The keys the monkey types: those of the table, not F2, F3 and F4, which would close the analysis
+// window it keeps open and open the history and simulation windows that have tests of their own.
 std::vector<ui::KeyBinding> table_keys() {
     std::vector<ui::KeyBinding> keys;
     for (const ui::KeyBinding& b : ui::key_bindings())
-        if (b.action != ui::KeyAction::Analysis && b.action != ui::KeyAction::History)
+        if (b.action != ui::KeyAction::Analysis && b.action != ui::KeyAction::History &&
+            b.action != ui::KeyAction::Simulation)
             keys.push_back(b);
     return keys;
 }
