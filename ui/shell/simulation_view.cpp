@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/resource.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/text.h"
 
@@ -323,6 +325,10 @@ bool SimulationJob::start(const sim::Config& config, unsigned threads, Events ev
     const std::weak_ptr<State> weak = state_;
     try {
         thread_ = std::thread([post = post_, weak, cancel = cancel_, config, threads] {
+            // The table comes first: this thread, and the simulator's threads, which take its
+            // priority when it starts them, run at the lowest, so that a click never waits for
+            // a core. (Linux keeps a priority per thread; elsewhere this does nothing.)
+            static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
             auto deliver = [&](std::function<void(State&)> task) {
                 post([weak, task = std::move(task)] {
                     if (const auto state = weak.lock()) task(*state);
