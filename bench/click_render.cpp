@@ -9,9 +9,9 @@
 // scheduled, which paints only the controls whose text changed, as the screen would. The click
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
 // apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
-// random whole hands are played and every card click is timed to both windows rendered. With a
-// simulation running on every core but one, the main window's clicks are timed again. The
-// clicks are timed one by one and the medians printed.
+// random whole hands are played and every card click, and every card key, is timed to both
+// windows rendered. With a simulation running on every core but one, the main window's clicks
+// are timed again. The clicks are timed one by one and the medians printed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -152,7 +152,7 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
 // cards to 17 or more, New Hand; a new shoe every five rounds so that no rank runs out. Every
 // card click is timed, with both windows rendered: the spot's values come inside the click, the
 // next round's value on the worker.
-std::vector<double> analysis_clicks(int clicks, Render render) {
+std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = false) {
     velmora::MemoryStore store;
     velmora::ui::Desktop desktop(store, [](const QString&) {});
     desktop.start();
@@ -169,29 +169,33 @@ std::vector<double> analysis_clicks(int clicks, Render render) {
     struct Rank {
         const char* button;
         int value; // an ace counts 1 here
+        Qt::Key key;
     };
-    static constexpr std::array<Rank, 13> kDeck{{{"ace", 1},
-                                                 {"two", 2},
-                                                 {"three", 3},
-                                                 {"four", 4},
-                                                 {"five", 5},
-                                                 {"six", 6},
-                                                 {"seven", 7},
-                                                 {"eight", 8},
-                                                 {"nine", 9},
-                                                 {"ten", 10},
-                                                 {"ten", 10},
-                                                 {"ten", 10},
-                                                 {"ten", 10}}};
+    static constexpr std::array<Rank, 13> kDeck{{{"ace", 1, Qt::Key_A},
+                                                 {"two", 2, Qt::Key_2},
+                                                 {"three", 3, Qt::Key_3},
+                                                 {"four", 4, Qt::Key_4},
+                                                 {"five", 5, Qt::Key_5},
+                                                 {"six", 6, Qt::Key_6},
+                                                 {"seven", 7, Qt::Key_7},
+                                                 {"eight", 8, Qt::Key_8},
+                                                 {"nine", 9, Qt::Key_9},
+                                                 {"ten", 10, Qt::Key_T},
+                                                 {"ten", 10, Qt::Key_J},
+                                                 {"ten", 10, Qt::Key_Q},
+                                                 {"ten", 10, Qt::Key_K}}};
     std::mt19937 deal(20261221);
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
     };
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(clicks));
-    auto timed = [&](const char* rank) {
+    auto timed = [&](const Rank& rank) {
         const auto start = Clock::now();
-        QTest::mouseClick(&button_in(window, rank), Qt::LeftButton);
+        if (by_key)
+            QTest::keyClick(&window, rank.key);
+        else
+            QTest::mouseClick(&button_in(window, rank.button), Qt::LeftButton);
         if (render == Render::Repaint) {
             window.repaint();
             analysis->repaint();
@@ -210,7 +214,7 @@ std::vector<double> analysis_clicks(int clicks, Render render) {
         const Rank& r = kDeck[deal() % kDeck.size()];
         click(side);
         QCoreApplication::processEvents();
-        timed(r.button);
+        timed(r);
         hand.hard += r.value;
         hand.ace = hand.ace || r.value == 1;
     };
@@ -286,6 +290,8 @@ int main(int argc, char** argv) {
                                 : render == Render::Update ? "updated"
                                                            : "nothing painted";
         report(("analysis open, random hands, " + how).c_str(), analysis_clicks(clicks, render));
+        report(("analysis open, random hands, key, " + how).c_str(),
+               analysis_clicks(clicks, render, true));
     }
     std::printf("while a simulation runs on %u threads:\n", velmora::simulation_threads());
     for (Render render : {Render::Repaint, Render::Update}) {

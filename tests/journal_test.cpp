@@ -376,7 +376,7 @@ TEST(JournalMigration, ASecondVersionFileKeepsItsRoundsAndTakesATableState) {
         ASSERT_TRUE(j.keep_table({0, 5, 0, "the table"}));
     }
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), std::to_string(kSchemaVersion));
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_foreign_key_check"), "0");
     Journal j;
     ASSERT_TRUE(j.open(path));

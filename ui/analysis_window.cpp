@@ -1,8 +1,6 @@
 #include "ui/analysis_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
@@ -10,7 +8,7 @@
 
 #include "ui/artwork.h"
 #include "ui/desktop.h"
-#include "ui/keys.h"
+#include "ui/key_router.h"
 #include "ui/look.h"
 #include "ui/window_fit.h"
 
@@ -128,6 +126,10 @@ AnalysisWindow::AnalysisWindow(AnalysisDesk& desk, QWidget* parent)
     setWindowTitle(kAnalysisCaption);
     setWindowIcon(program_icon());
     setModal(false);
+    // Beside the table, without taking the keyboard from it; the table's keys typed here reach
+    // the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    send_table_keys(*this);
     setFont(sans(kBasePoints));
     const double dpi = logical_dpi(this);
     setFixedSize(to_px_size(kAnalysisWidth, kAnalysisHeight, dpi));
@@ -267,21 +269,6 @@ AnalysisPlace AnalysisWindow::placed() const {
     const double dpi = logical_dpi(this);
     const QRect frame = frameGeometry();
     return {to_twips(frame.x(), dpi), to_twips(frame.y(), dpi)};
-}
-
-void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
-    const auto binding = binding_for(*event);
-    if (!binding) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (binding->action == KeyAction::Analysis) {
-        if (!event->isAutoRepeat()) desk_.toggle();
-        return;
-    }
-    // The table's keys work from this window too, as from the main window.
-    if (parentWidget() != nullptr) QCoreApplication::sendEvent(parentWidget(), event);
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event) {

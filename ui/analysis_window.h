@@ -40,7 +40,6 @@ public:
     AnalysisPlace placed() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void reject() override;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/artwork.h"
+#include "ui/keys.h"
 #include "ui/look.h"
 #include "ui/window_fit.h"
 
@@ -38,6 +39,7 @@ BurnWindow::BurnWindow(QWidget* parent, std::function<void()> help)
         button->setGeometry(
             to_px(Box{kButtonLeft + column * kButtonPitch, top, kButtonWidth, kButtonHeight}, dpi));
         apply(button, {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)});
+        button->setToolTip("(key: " + key_names(r.button) + ")");
         button->setAutoDefault(false);
         const Rank rank = r.rank;
         connect(button, &QPushButton::clicked, this, [this, rank] { choose(rank); });
@@ -52,7 +54,7 @@ BurnWindow::BurnWindow(QWidget* parent, std::function<void()> help)
 
     auto* unknown = new QPushButton("Unknown", this);
     unknown->setObjectName("unknown");
-    unknown->setToolTip("Click here if you are not shown the burn card.");
+    unknown->setToolTip("Click here if you are not shown the burn card. " + keys_of("unknown"));
     unknown->setGeometry(to_px(Box{(kBurnWidth - 1560) / 2, 1770, 1560, 480}, dpi));
     apply(unknown, {.bold = true, .fill = kRed});
     unknown->setAutoDefault(false);
@@ -82,6 +84,14 @@ void BurnWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The rank keys of the main window, and U for Unknown.
+    const auto binding = binding_for(*event);
+    if (binding && binding->action == KeyAction::Control)
+        if (auto* button = findChild<QPushButton*>(binding->control)) {
+            event->accept();
+            if (!event->isAutoRepeat()) button->click();
+            return;
+        }
     QDialog::keyPressEvent(event);
 }
 

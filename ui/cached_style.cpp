@@ -49,6 +49,14 @@ CachedStyle::Key key_of(QStyle::PrimitiveElement element, const QStyleOption& op
 // A palette changed on a control leaves its old pictures behind; past this many they all go and
 // the ones still in use are drawn again.
 constexpr qsizetype kMostPictures = 512;
+// The same for the laid-out lines of text: a count that changes shows a new text at each click.
+constexpr qsizetype kMostLines = 2048;
+
+// The flags the cached line honours: alignment, left to right, and those that a text without
+// '&', tabs or line breaks leaves as it is.
+constexpr int kLineFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask |
+                           Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::TextSingleLine |
+                           Qt::TextExpandTabs | Qt::TextForceLeftToRight;
 
 } // namespace
 
@@ -82,6 +90,70 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         found = pictures_.insert(key, picture);
     }
     painter->drawPixmap(option->rect.topLeft(), *found);
+}
+
+void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
+                               const QPalette& palette, bool enabled, const QString& text,
+                               QPalette::ColorRole role) const {
+    // Anything but a plain line drawn in its colour goes the base style's way: a disabled text
+    // (etched or dithered), wrapping, a mnemonic to underline, an elided or clipped variant.
+    const bool left_to_right =
+        (flags & Qt::TextForceLeftToRight) || painter->layoutDirection() == Qt::LeftToRight ||
+        (painter->layoutDirection() == Qt::LayoutDirectionAuto && !text.isRightToLeft());
+    if (text.isEmpty() || !enabled || (flags & ~kLineFlags) != 0 || !left_to_right ||
+        text.contains(QChar('&')) || text.contains(QChar('\n')) || text.contains(QChar('\t')) ||
+        text.contains(QChar(0x9c)) || painter->transform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        return;
+    }
+    const QFont& font = painter->font();
+    auto found = lines_.constFind({text, font});
+    if (found == lines_.constEnd()) {
+        if (lines_.size() >= kMostLines) lines_.clear();
+        // The painter's own formatting of a line of text, kept.
+        Line line;
+        line.layout = std::make_shared<QTextLayout>(text, font, painter->device());
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(Qt::LeftToRight);
+        line.layout->setTextOption(option);
+        line.layout->setCacheEnabled(true);
+        line.layout->beginLayout();
+        QTextLine l = line.layout->createLine();
+        l.setLineWidth(0x01000000);
+        l.setPosition(QPointF(0, 0));
+        line.layout->endLayout();
+        line.advance = l.horizontalAdvance();
+        line.natural = l.naturalTextWidth();
+        // Not QTextLine::height(), which rounds up: the painter centres on the exact height.
+        line.height = l.ascent() + l.descent();
+        found = lines_.insert({text, font}, line);
+    }
+    const Line& line = *found;
+    const QRectF r(rect);
+    qreal y = 0;
+    if (flags & Qt::AlignBottom)
+        y = r.height() - line.height;
+    else if (flags & Qt::AlignVCenter)
+        y = (r.height() - line.height) / 2;
+    qreal x = 0, bound = 0;
+    if (flags & Qt::AlignRight) {
+        x = r.width() - line.advance;
+        bound = r.width() - line.natural;
+    } else if (flags & Qt::AlignHCenter) {
+        x = (r.width() - line.advance) / 2;
+        bound = (r.width() - line.natural) / 2;
+    }
+    const QPen saved = painter->pen();
+    if (role != QPalette::NoRole) painter->setPen(QPen(palette.brush(role), saved.widthF()));
+    const bool clip = !r.contains(QRectF(r.x() + bound, r.y() + y, line.natural, line.height));
+    if (clip) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    line.layout->lineAt(0).draw(painter, QPointF(r.x() + x, r.y() + y));
+    if (clip) painter->restore();
+    if (role != QPalette::NoRole) painter->setPen(saved);
 }
 
 } // namespace velmora::ui

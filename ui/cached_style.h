@@ -2,9 +2,13 @@
 // The program's style: a classic style whose frames, button faces and option marks are drawn
 // once for each size, state and palette and then copied. The main window repaints some ninety
 // framed fields and buttons after a click; drawn line by line each time, they cost most of it.
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QTextLayout>
+#include <memory>
+#include <utility>
 
 namespace velmora::ui {
 
@@ -15,6 +19,12 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    // A caption or a label's text of one line is laid out once for each text and font and then
+    // drawn from its glyphs, where the painter would shape it again at every paint (most of a
+    // label's paint). It is drawn as the painter draws a line, so it lands on the same pixels.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text,
+                      QPalette::ColorRole role = QPalette::NoRole) const override;
 
     // Everything in an option that the drawing reads.
     struct Key {
@@ -24,8 +34,14 @@ public:
         bool operator==(const Key&) const = default;
     };
 
+    struct Line {
+        std::shared_ptr<QTextLayout> layout; // shaped once, its glyphs kept
+        qreal advance = 0, natural = 0, height = 0;
+    };
+
 private:
     mutable QHash<Key, QPixmap> pictures_;
+    mutable QHash<std::pair<QString, QFont>, Line> lines_;
 };
 
 size_t qHash(const CachedStyle::Key& key, size_t seed = 0) noexcept;

@@ -14,6 +14,7 @@
 #include "ui/artwork.h"
 #include "ui/cached_style.h"
 #include "ui/history_window.h"
+#include "ui/key_router.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -71,6 +72,12 @@ void Desktop::build_main() {
     if (!rules_->isVisible()) rules_->setParent(main_.get(), rules_->windowFlags());
     main_->render(shell_.table());
     stats_->render(shell_.stats());
+    keys_ = std::make_unique<KeyRouter>(*main_);
+    qApp->installEventFilter(keys_.get());
+}
+
+void Desktop::clear_notices() {
+    if (main_ != nullptr) main_->clear_notices();
 }
 
 MainWindow& Desktop::main_window() {

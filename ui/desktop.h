@@ -21,6 +21,7 @@ class QWidget;
 namespace velmora::ui {
 
 class HistoryWindow;
+class KeyRouter;
 class AnalysisDesk;
 class AnalysisWindow;
 class MainWindow;
@@ -49,9 +50,11 @@ public:
     bool history_shown() const;
     HistoryWindow& history_window();
 
-    // Runs one handler, keeps the table in the journal, then renders.
+    // Runs one handler, keeps the table in the journal, then renders. The strip shows the
+    // messages of this handler alone.
     template <class Handler> void act(Handler&& handler) {
         if (shell_.windows().ended) return;
+        clear_notices();
         handler();
         shell_.keep_table();
         render();
@@ -110,6 +113,7 @@ private:
     // The usable area of the main window's screen; before it shows, of the screen it opens on.
     placement::Rect main_area() const;
     void open_journal();
+    void clear_notices();
 
     HelpOpener help_;
     QtHost host_;
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<StatsWindow> stats_;
     std::unique_ptr<AnalysisDesk> analysis_;
     std::unique_ptr<SimulationWindow> simulation_;
+    std::unique_ptr<KeyRouter> keys_; // the keys of the windows beside the table
     bool placed_ = false;
     bool end_reported_ = false;
     int zoom_percent_ = placement::kNoZoom;

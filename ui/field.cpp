@@ -11,6 +11,7 @@ Field::Field(QWidget* parent) : QLineEdit(parent) {
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Field::on_double_click(std::function<void()> handler) {

@@ -25,6 +25,8 @@
 #include "ui/charts_module.h"
 #include "ui/help.h"
 #include "ui/history_charts.h"
+#include "ui/key_router.h"
+#include "ui/keys.h"
 #include "ui/look.h"
 #include "ui/window_fit.h"
 
@@ -201,6 +203,10 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     setWindowTitle(kHistoryCaption);
     setWindowIcon(program_icon());
     setModal(false);
+    // Beside the table, without taking the keyboard from it; the table's keys typed here reach
+    // the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    send_table_keys(*this);
     // Built at the zoom of the moment: the desktop builds it again when the zoom changes.
     const double z = zoom();
     setFont(sans(kBasePoints * z));
@@ -258,7 +264,8 @@ HistoryWindow::HistoryWindow(QWidget* parent, const ChartsModule& charts)
     connect(export_button, &QPushButton::clicked, this, [this] { export_rounds(); });
     auto* close_button = new QPushButton("Close", this);
     close_button->setObjectName("close");
-    close_button->setToolTip("Click this to return to the main screen.");
+    close_button->setToolTip("Click this to return to the main screen. (key: " +
+                             key_names(nullptr, KeyAction::Close) + ")");
     close_button->setAutoDefault(false);
     connect(close_button, &QPushButton::clicked, this, [this] {
         if (on_close)

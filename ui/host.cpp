@@ -23,6 +23,12 @@ QWidget* modal_parent(Desktop& desktop) {
 } // namespace
 
 void QtHost::message(const std::string& text) {
+    // A message that needs no answer goes into the main window's strip, so that the keys typed
+    // after it still reach the table; a box only while the table is not to be seen.
+    if (desktop_.shell().table_usable()) {
+        desktop_.main_window().notice(text);
+        return;
+    }
     // The figures behind the box are current before it appears.
     desktop_.render();
     QMessageBox box(QMessageBox::Information, kBoxTitle, QString::fromStdString(text),

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's questions as real windows: message boxes titled "Velmora" and the burn-card
-// window, each modal over the window the user is working in.
+// The engine's questions as real windows: questions in boxes titled "Velmora" and the burn-card
+// window, each modal over the window the user is working in. A message that needs no answer is
+// shown in the main window's strip while the table is to be seen, in a box otherwise.
 #include "core/state.h"
 
 namespace velmora::ui {

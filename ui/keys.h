@@ -1,7 +1,8 @@
 #pragma once
-// The main window's keys: every rank, the selector, New Hand, Shuffle and the natural buttons
-// from the keyboard, so that entry keeps up with the deal; help, the other windows, undo and
-// redo, and the zoom. A key runs exactly what its control runs.
+// The program's keys: every rank for the selected hand and for another seat, the selector, New
+// Hand, Shuffle, the naturals and the split buttons from the keyboard, so that entry keeps up with
+// the deal; the burn card, Accept and closing a window; help, the other windows, undo and redo,
+// and the zoom. A key runs exactly what its control runs.
 #include <QString>
 #include <Qt>
 #include <optional>
@@ -11,8 +12,23 @@ class QKeyEvent;
 
 namespace velmora::ui {
 
+// Control: clicks the control of that name in the window the key is typed in, where it has one.
+// Others: enters a card of the control's rank for another seat. SplitHand: clicks the H button of
+// the split hand in play. Close: closes the window it is typed in, as its Close or Cancel does.
 enum class KeyAction {
-    Control, Help, Analysis, History, Simulation, Undo, Redo, ZoomIn, ZoomOut, ZoomReset
+    Control,
+    Help,
+    Analysis,
+    History,
+    Simulation,
+    Undo,
+    Redo,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    Others,
+    SplitHand,
+    Close
 };
 
 struct KeyBinding {
@@ -22,7 +38,7 @@ struct KeyBinding {
     // Shift makes a key of its own.
     bool any_shift;
     KeyAction action;
-    const char* control; // the button or option the key clicks, for KeyAction::Control
+    const char* control; // the button or option the key clicks; for Others, the rank's button
     const char* shown;   // the key as the tool tips and the help name it
 };
 
@@ -33,7 +49,11 @@ std::span<const KeyBinding> key_bindings();
 // text the keyboard layout would type. Auto-repeat is the caller's to ignore.
 std::optional<KeyBinding> binding_for(const QKeyEvent& event);
 
-// "(key: 7)", "(key: A or 1)": the keys of a control, for its tool tip; empty without a key.
+// "A or 1": the keys that run `action` on a control (nullptr: the keys of the action alone);
+// empty without a key.
+QString key_names(const char* control, KeyAction action = KeyAction::Control);
+// "(key: 7)", "(key: A or 1; another seat's: Alt+A or Alt+1)": the keys of a control, for its
+// tool tip; the H buttons share the key of the split hand in play. Empty without a key.
 QString keys_of(const char* control);
 
 } // namespace velmora::ui

@@ -13,6 +13,7 @@
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/look.h"
+#include "ui/shell/split_play.h"
 #include "ui/window_fit.h"
 
 namespace velmora::ui {
@@ -55,6 +56,10 @@ constexpr Look kBet{.points = 12};
 constexpr Look kOutcome{.points = 12, .bold = true};
 constexpr Look kCentred{.align = Qt::AlignCenter};
 
+constexpr int kStripTop = 4650, kStripHeight = 420;
+// The strip's font shrinks down to this for a long message (the journal's name a file).
+constexpr double kStripLeastPoints = 6.5;
+
 // Everything but the rank row and the hand slots, which follow their own tables. Regions:
 // the shoe panel top left, the round buttons under the rank row, the dealer's hand on the left,
 // the advice and the counts in the centre, the player's totals and the split buttons, the
@@ -86,9 +91,13 @@ const Control kControls[] = {
     {"plbj",     Kind::Picture, "", "Click here if you have a natural Blackjack",
      {7320, 765, 480, 480}, {.fill = kDarkPurple}},
 
-    // Dealer's hand.
+    // Dealer's hand, and the selector's third position beside it.
     {"Option1_0", Kind::Option, "Dealer", "Is activated when entering the dealer's cards.",
-     {90, 1290, 1200, 270}, kBold},
+     {90, 1290, 1050, 270}, kBold},
+    {"Option1_2", Kind::Option, "Others",
+     "Activated when entering the other players' cards. Alt with a rank's key enters one "
+     "without selecting Others.",
+     {1170, 1290, 1080, 270}, kBold},
     {"dlrtot",    Kind::Field, nullptr, "Shows The Dealer's Total", {1410, 2055, 660, 285}, kPlain},
     {"ins",       Kind::Label, "Insurance",
      "Only appears if Dealer's upcard is an Ace. Recommends whether or not to take the "
@@ -157,6 +166,8 @@ const Control kControls[] = {
     {"nosplit",  Kind::Button, "NoSplit",
      "Click this if you choose to NOT split your hand this time.", {6390, 2280, 870, 315},
      kPlain},
+    // Which split hand is in play and the key that completes it, beside the H buttons.
+    {"splitHand", Kind::Label, "", nullptr, {5040, 2340, 1300, 1470}, kBold},
 
     // Player's hand.
     {"Option1_1", Kind::Option, "Player", "Activated when entering YOUR cards.",
@@ -208,6 +219,8 @@ const Control kControls[] = {
      "with the program's advice and bet.",
      {5745, 3150, 1125, 420}, {.fill = kLightYellow}},
 
+    // The messages that need no answer, along the bottom edge, so that no box stops the keys.
+    {"strip", Kind::Label, "", nullptr, {60, kStripTop, 8835, kStripHeight}, kPlain},
 };
 // clang-format on
 
@@ -345,6 +358,18 @@ void MainWindow::build() {
         shown_.push_back({findChild<QWidget*>(f.name), f.member});
     dealer_ = findChild<QRadioButton*>("Option1_0");
     player_ = findChild<QRadioButton*>("Option1_1");
+    others_ = findChild<QRadioButton*>("Option1_2");
+    for (std::size_t i = 0; i < split_buttons_.size(); ++i)
+        split_buttons_[i] = findChild<QPushButton*>(QString("hnd%1").arg(i + 1));
+    split_hand_ = findChild<QLabel*>("splitHand");
+    split_hand_->setWordWrap(true);
+    split_hand_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    strip_ = findChild<QLabel*>("strip");
+    strip_->setWordWrap(true);
+    strip_->setIndent(4);
+    QPalette shown = strip_->palette();
+    shown.setColor(QPalette::Window, colour(kLightYellow));
+    strip_->setPalette(shown);
 }
 
 void MainWindow::connect_handlers() {
@@ -373,6 +398,7 @@ void MainWindow::connect_handlers() {
 
     on_click("Option1_0", [s] { s->select(Hand::Dealer); });
     on_click("Option1_1", [s] { s->select(Hand::Player); });
+    on_click("Option1_2", [s] { s->select(Hand::Others); });
     on_click("Command2", [s] { s->new_hand(); });
     on_click("Command1", [s] { s->shuffle(); });
     on_click("dlrbj", [s] { s->dealer_bj(); });
@@ -410,6 +436,71 @@ void MainWindow::render(const BJ& bj) {
         b.widget->setVisible(bj.visible.*b.flag);
     dealer_->setChecked(bj.Option1 == Hand::Dealer);
     player_->setChecked(bj.Option1 == Hand::Player);
+    others_->setChecked(bj.Option1 == Hand::Others);
+    render_split(bj);
+}
+
+void MainWindow::render_split(const BJ& bj) {
+    const SplitPlay play = split_play(bj);
+    // The selector matters only to the words for a hand in play.
+    const Hand option = play.hand != 0 ? bj.Option1 : Hand::Player;
+    if (play.hand == play_.hand && play.hands == play_.hands && option == play_option_) return;
+    // The H button of the hand in play stands out, bold.
+    auto bold = [this](int hand, bool on) {
+        if (hand != 0) split_buttons_[hand - 1]->setFont(sans(kBasePoints, on));
+    };
+    bold(play_.hand, false);
+    play_ = play;
+    play_option_ = option;
+    if (play.hand == 0) {
+        split_hand_->clear();
+        return;
+    }
+    bold(play.hand, true);
+    const QString key = key_names("hnd", KeyAction::SplitHand);
+    QString text = QString("Split hand %1 of %2 in play.").arg(play.hand).arg(play.hands);
+    bool warn = false;
+    if (play.last()) {
+        text += " The last: the dealer's cards follow.";
+    } else if (bj.Option1 != Hand::Dealer) {
+        text += QString(" %1 when it is complete.").arg(key);
+    } else {
+        // The hand has stood, doubled or bust and the selector has gone to the dealer: the next
+        // card is most likely the next split hand's, which only the H button brings on.
+        text +=
+            QString(" Press %1 first: the next card is for hand %2.").arg(key).arg(play.hand + 1);
+        warn = true;
+    }
+    QPalette ink = split_hand_->palette();
+    ink.setColor(QPalette::WindowText, warn ? colour(kRed) : palette().color(QPalette::WindowText));
+    split_hand_->setPalette(ink);
+    split_hand_->setText(text);
+}
+
+void MainWindow::notice(const std::string& text) {
+    notices_ << q(text);
+    const QString all = notices_.join("\n");
+    strip_->setAutoFillBackground(true);
+    strip_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A long message shrinks until it shows whole.
+    QFont font = sans(kBasePoints);
+    strip_->setFont(font);
+    strip_->setText(all);
+    while (strip_->heightForWidth(strip_->width()) > strip_->height() &&
+           font.pointSizeF() > kStripLeastPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        strip_->setFont(font);
+    }
+    strip_->setToolTip(all);
+}
+
+void MainWindow::clear_notices() {
+    if (notices_.isEmpty()) return;
+    notices_.clear();
+    strip_->clear();
+    strip_->setToolTip({});
+    strip_->setAutoFillBackground(false);
+    strip_->setFrameStyle(QFrame::NoFrame);
 }
 
 Placement MainWindow::place(const Placement& stored) {
@@ -475,10 +566,29 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // A key held down enters one card, not a run of them.
     if (event->isAutoRepeat()) return;
     Shell* s = &desktop_.shell();
+    // The control's own click: the same handler, refusals and messages as the mouse. A hidden
+    // control cannot be clicked, nor one of the windows that stand over this one (the rules
+    // window's Accept).
+    auto click = [this](const QString& name) {
+        auto* button = findChild<QAbstractButton*>(name, Qt::FindDirectChildrenOnly);
+        if (button != nullptr && button->isVisibleTo(this) && button->isEnabled()) button->click();
+    };
     switch (binding->action) {
     case KeyAction::Control:
-        // The control's own click: the same handler, refusals and messages as the mouse.
-        findChild<QAbstractButton*>(binding->control)->click();
+        click(binding->control);
+        break;
+    case KeyAction::Others:
+        for (const RankRow& r : kRanks)
+            if (std::string_view(r.button) == binding->control) {
+                const Rank rank = r.rank;
+                desktop_.act([s, rank] { s->others_card(rank); });
+            }
+        break;
+    case KeyAction::SplitHand:
+        if (const SplitPlay play = split_play(s->table()); play.hand != 0)
+            click(QString("hnd%1").arg(play.hand));
+        break;
+    case KeyAction::Close:
         break;
     case KeyAction::Help:
         desktop_.open_help();

@@ -1,14 +1,18 @@
 #pragma once
 // The main window `BJ`: the view of the table state. It renders every control from the model
 // after each handler and keeps no value of its own.
+#include <QStringList>
 #include <QWidget>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/state.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/split_play.h"
 
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace velmora::ui {
@@ -19,13 +23,18 @@ class Field;
 inline constexpr const char* kMainCaption = "Velmora 1.1  Press F1 Key For Help";
 // The client area, in twips.
 inline constexpr int kMainWidth = 8955;
-inline constexpr int kMainHeight = 4695;
+inline constexpr int kMainHeight = 5130;
 
 class MainWindow : public QWidget {
 public:
     explicit MainWindow(Desktop& desktop);
 
     void render(const BJ& bj);
+
+    // The message strip: a message that needs no answer is added to it, and the next action
+    // clears it.
+    void notice(const std::string& text);
+    void clear_notices();
 
     // Puts the window at a stored placement before it first shows, at the zoom or as large as
     // fits its screen; a placement not wholly on a screen is moved wholly onto the one it
@@ -44,6 +53,7 @@ protected:
 private:
     void build();
     void connect_handlers();
+    void render_split(const BJ& bj);
 
     struct FieldBinding {
         Field* field;
@@ -64,6 +74,13 @@ private:
     std::vector<ShownBinding> shown_;
     QRadioButton* dealer_ = nullptr;
     QRadioButton* player_ = nullptr;
+    QRadioButton* others_ = nullptr;
+    std::array<QPushButton*, 4> split_buttons_{};
+    QLabel* split_hand_ = nullptr;
+    SplitPlay play_;                  // what the split label shows
+    Hand play_option_ = Hand::Player; // and the selector it was written for
+    QLabel* strip_ = nullptr;
+    QStringList notices_;
 };
 
 } // namespace velmora::ui

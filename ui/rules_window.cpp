@@ -13,6 +13,7 @@
 #include "ui/artwork.h"
 #include "ui/desktop.h"
 #include "ui/help.h"
+#include "ui/keys.h"
 #include "ui/look.h"
 
 namespace velmora::ui {
@@ -240,11 +241,13 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
     accept->setGeometry(to_px(Box{kRightColumn + 330, 3240, 1620, 420}, dpi));
     accept->setToolTip("Click this on startup or if you have made any changes to the rules. DO "
                        "NOT click this if the game is still in progress as it will reset "
-                       "everything.");
+                       "everything. " +
+                       keys_of("accept"));
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setObjectName("cancel");
     cancel_->setGeometry(to_px(Box{kRightColumn + 330, 3810, 1620, 420}, dpi));
-    cancel_->setToolTip("Click this if you are just checking. Nothing will be changed.");
+    cancel_->setToolTip("Click this if you are just checking. Nothing will be changed. (key: " +
+                        key_names(nullptr, KeyAction::Close) + ")");
     cancel_->hide();
 
     QList<QWidget*> captions;
@@ -252,7 +255,8 @@ RulesWindow::RulesWindow(Desktop& desktop, QWidget* parent)
         captions.push_back(b);
     captions << stands << hits << not_available << unit_label;
     fit_captions(captions);
-    // Enter in the base unit field must not set up a new shoe.
+    // Return is Accept's key wherever it is typed in the window, the base unit's field
+    // included: no button of the window is the default one besides.
     for (QPushButton* b : {accept, cancel_}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -284,6 +288,14 @@ void RulesWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const auto binding = binding_for(*event);
+    if (binding && binding->action == KeyAction::Control && !event->isAutoRepeat())
+        if (auto* button = findChild<QPushButton*>(binding->control);
+            button != nullptr && button->isVisibleTo(this)) {
+            event->accept();
+            button->click();
+            return;
+        }
     QDialog::keyPressEvent(event);
 }
 
@@ -296,7 +308,8 @@ void RulesWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RulesWindow::reject() {
-    // Escape does not close the window either.
+    // Escape is Cancel where the window has one; at start-up Accept is the only way on.
+    if (cancel_->isVisibleTo(this)) cancel_->click();
 }
 
 } // namespace velmora::ui

@@ -567,7 +567,8 @@ void SimulationWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const auto binding = binding_for(*event);
-    if (binding && binding->action == KeyAction::Simulation) {
+    // Escape closes the window, as its Close does; F4 comes to the main window, which toggles it.
+    if (binding && binding->action == KeyAction::Close) {
         event->accept();
         if (!event->isAutoRepeat()) close_window();
         return;

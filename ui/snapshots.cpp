@@ -266,6 +266,8 @@ int main(int argc, char** argv) {
     ok = save_analysis(d, dir, "analysis-pair") && ok;
     click(d.main_window(), "Command4");
     cards(d, {"ten"});
+    // Split hand 1 stands on 18 and the selector goes to the dealer: the window says H first.
+    ok = save(d.main_window(), dir, "main-split-hand") && ok;
     click(d.main_window(), "hnd1");
     cards(d, {"three", "nine"});
     click(d.main_window(), "hnd2");
@@ -305,6 +307,12 @@ int main(int argc, char** argv) {
     click(d.main_window(), "Command1");
     cards(d, {"ten", "six", "ten"});
     ok = save_analysis(d, dir, "analysis-table-differs") && ok;
+
+    // Other seats' cards under Others, then a message that needs no answer, in the strip.
+    click(d.main_window(), "Option1_2");
+    cards(d, {"five", "ten", "two"});
+    d.act([&d] { d.shell().take(velmora::Hand::Player, 7); });
+    ok = save(d.main_window(), dir, "main-others-strip") && ok;
 
     // The windows beside the table as they open on this screen, then at 200 % (or as large as
     // the screen takes), then back at 100 %.

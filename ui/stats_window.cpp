@@ -9,6 +9,8 @@
 #include "ui/artwork.h"
 #include "ui/desktop.h"
 #include "ui/help.h"
+#include "ui/key_router.h"
+#include "ui/keys.h"
 #include "ui/look.h"
 
 namespace velmora::ui {
@@ -68,6 +70,10 @@ StatsWindow::StatsWindow(Desktop& desktop, QWidget* parent)
     setWindowTitle(kStatsCaption);
     setWindowIcon(program_icon());
     setModal(false);
+    // It opens without taking the keyboard from the table, and the table's keys typed in it
+    // still reach the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    send_table_keys(*this);
     setFont(sans(kBasePoints));
     const double dpi = logical_dpi(this);
     setFixedSize(to_px_size(kStatsWidth, kStatsHeight, dpi));
@@ -96,11 +102,14 @@ StatsWindow::StatsWindow(Desktop& desktop, QWidget* parent)
     connect(reset, &QPushButton::clicked, this, [d] { d->act([d] { d->shell().reset_all(); }); });
     auto* close = new QPushButton("Close", this);
     close->setObjectName("Command1");
-    close->setToolTip("Click this to return to the main screen.");
+    close->setToolTip("Click this to return to the main screen. (key: " +
+                      key_names(nullptr, KeyAction::Close) + ")");
     close->setGeometry(to_px(Box{2895, 3330, 1440, 450}, dpi));
     connect(close, &QPushButton::clicked, this, [d] { d->act([d] { d->shell().close_stats(); }); });
     for (QPushButton* b : {reset, close})
         b->setAutoDefault(false);
+    // Reset All zeroes the session: never the button a stray Space or Return presses.
+    reset->setFocusPolicy(Qt::NoFocus);
 }
 
 void StatsWindow::render(const Stats& stats) {
@@ -127,6 +136,9 @@ void StatsWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void StatsWindow::reject() {}
+// Escape closes the window as Close does.
+void StatsWindow::reject() {
+    if (isVisible()) desktop_.act([this] { desktop_.shell().close_stats(); });
+}
 
 } // namespace velmora::ui

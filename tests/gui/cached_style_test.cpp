@@ -1,8 +1,9 @@
-// The program's style copies frames, button faces and option marks from pictures it drew once:
-// what the copy shows must be what the classic style draws, for every state and colour a
-// control passes through.
+// The program's style copies frames, button faces and option marks from pictures it drew once,
+// and draws a line of text from its glyphs laid out once: what it shows must be what the classic
+// style draws, for every state, colour, alignment and text a control passes through.
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +52,12 @@ TEST(CachedStyle, CopiesShowWhatTheClassicStyleDrawsInEveryState) {
     option.resize(80, 20);
     QCheckBox check("No Re-Split");
     check.resize(110, 20);
+    QLabel label("Hands Played This Shoe");
+    label.resize(150, 16);
+    QLabel count("309");
+    count.resize(60, 24);
+    count.setFont(QFont(count.font().family(), 12, QFont::Bold));
+    count.setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     auto recolour = [](QWidget& w, QPalette::ColorRole role, QColor colour) {
         QPalette p = w.palette();
@@ -78,6 +85,18 @@ TEST(CachedStyle, CopiesShowWhatTheClassicStyleDrawsInEveryState) {
         {"check, ticked", &check, [&] { check.setChecked(true); }},
         {"check, half", &check,
          [&] { check.setTristate(true), check.setCheckState(Qt::PartiallyChecked); }},
+        {"label", &label, [] {}},
+        {"label, top right", &label, [&] { label.setAlignment(Qt::AlignRight | Qt::AlignTop); }},
+        {"label, too narrow", &label, [&] { label.resize(90, 16); }},
+        {"label, centred", &count, [&] { count.setAlignment(Qt::AlignCenter); }},
+        {"label, new text", &count, [&] { count.setText("-12.5%"); }},
+        {"label, taller", &count, [&] { count.resize(60, 25); }},
+        {"label, taller still", &count, [&] { count.resize(61, 28); }},
+        {"label, small font", &count, [&] { count.setFont(QFont(count.font().family(), 7)); }},
+        {"label, small, shorter", &count, [&] { count.resize(61, 23); }},
+        {"label, bottom", &count, [&] { count.setAlignment(Qt::AlignHCenter | Qt::AlignBottom); }},
+        {"label, disabled", &count, [&] { count.setEnabled(false); }},
+        {"button, new caption", &button, [&] { button.setText("Shuffle"); }},
     };
     for (const Step& s : steps) {
         s.change();

@@ -19,16 +19,19 @@ struct Expected {
 
 // clang-format off
 const Expected kMainControls[] = {
-    {"ace", "A", "Click for each ace that is exposed. (key: A or 1)"},
-    {"ten", "T", "Click for each ten or face card that is exposed. (key: T, 0, J, Q or K)"},
-    {"nine", "9", "Click for each nine that is exposed. (key: 9)"},
-    {"eight", "8", "Click for each eight that is exposed. (key: 8)"},
-    {"seven", "7", "Click for each seven that is exposed. (key: 7)"},
-    {"six", "6", "Click for each six that is exposed. (key: 6)"},
-    {"five", "5", "Click for each five that is exposed. (key: 5)"},
-    {"four", "4", "Click for each four that is exposed. (key: 4)"},
-    {"three", "3", "Click for each three that is exposed. (key: 3)"},
-    {"two", "2", "Click for each two that is exposed. (key: 2)"},
+    {"ace", "A",
+     "Click for each ace that is exposed. (key: A or 1; another seat's: Alt+A or Alt+1)"},
+    {"ten", "T",
+     "Click for each ten or face card that is exposed. (key: T, 0, J, Q or K; another seat's: "
+     "Alt+T, Alt+0, Alt+J, Alt+Q or Alt+K)"},
+    {"nine", "9", "Click for each nine that is exposed. (key: 9; another seat's: Alt+9)"},
+    {"eight", "8", "Click for each eight that is exposed. (key: 8; another seat's: Alt+8)"},
+    {"seven", "7", "Click for each seven that is exposed. (key: 7; another seat's: Alt+7)"},
+    {"six", "6", "Click for each six that is exposed. (key: 6; another seat's: Alt+6)"},
+    {"five", "5", "Click for each five that is exposed. (key: 5; another seat's: Alt+5)"},
+    {"four", "4", "Click for each four that is exposed. (key: 4; another seat's: Alt+4)"},
+    {"three", "3", "Click for each three that is exposed. (key: 3; another seat's: Alt+3)"},
+    {"two", "2", "Click for each two that is exposed. (key: 2; another seat's: Alt+2)"},
     {"Text1", nullptr, "Shows remaining Aces in shoe."},
     {"Text5", nullptr, "Shows remaining K-Q-J-10's in shoe."},
     {"Text6", nullptr, nullptr}, {"Text7", nullptr, nullptr}, {"Text8", nullptr, nullptr},
@@ -48,6 +51,9 @@ const Expected kMainControls[] = {
     {"Command1", "Shuffle", "Click ONLY when the game shoe has been reshuffled. (key: S)"},
     {"plbj", nullptr, "Click here if you have a natural Blackjack (key: Shift+B)"},
     {"Option1_0", "Dealer", "Is activated when entering the dealer's cards. (key: D)"},
+    {"Option1_2", "Others",
+     "Activated when entering the other players' cards. Alt with a rank's key enters one without "
+     "selecting Others. (key: O)"},
     {"dc1", nullptr, nullptr}, {"Text21", nullptr, nullptr}, {"Text22", nullptr, nullptr},
     {"Text23", nullptr, nullptr}, {"Text24", nullptr, nullptr}, {"Text4", nullptr, nullptr},
     {"Text36", nullptr, nullptr}, {"Text37", nullptr, nullptr},
@@ -78,12 +84,22 @@ const Expected kMainControls[] = {
     {"Label5", "Need", nullptr},
     {"need", nullptr, "Shows the card value needed on the next hit in order to achieve 21."},
     {"Command4", "Split",
-     "This button appears only when you have the option of splitting your hand."},
-    {"nosplit", "NoSplit", "Click this if you choose to NOT split your hand this time."},
-    {"hnd1", "H1", "Click this button after completing your 1st split hand."},
-    {"hnd2", "H2", "Click this button after completing your 2nd split hand."},
-    {"hnd3", "H3", "Click this button after completing your 3rd split hand"},
-    {"hnd4", "H4", "Click this button after completing your 4th split hand."},
+     "This button appears only when you have the option of splitting your hand. (key: X)"},
+    {"nosplit", "NoSplit",
+     "Click this if you choose to NOT split your hand this time. (key: Shift+X)"},
+    {"hnd1", "H1",
+     "Click this button after completing your 1st split hand. (key: H, for the split hand in "
+     "play)"},
+    {"hnd2", "H2",
+     "Click this button after completing your 2nd split hand. (key: H, for the split hand in "
+     "play)"},
+    {"hnd3", "H3",
+     "Click this button after completing your 3rd split hand (key: H, for the split hand in "
+     "play)"},
+    {"hnd4", "H4",
+     "Click this button after completing your 4th split hand. (key: H, for the split hand in "
+     "play)"},
+    {"splitHand", "", nullptr},
     {"Option1_1", "Player", "Activated when entering YOUR cards. (key: P)"},
     {"pc1", nullptr, "This area shows the individual cards dealt to your hand."},
     {"pc2", nullptr, nullptr}, {"pc3", nullptr, nullptr}, {"pc4", nullptr, nullptr},
@@ -116,6 +132,7 @@ const Expected kMainControls[] = {
     {"simulation", "Simulation",
      "Click this to show or hide the Simulation Window: these rules played over many shoes with "
      "the program's advice and bet. (key: F4)"},
+    {"strip", "", nullptr},
 };
 // clang-format on
 
@@ -157,7 +174,7 @@ TEST_F(GuiTest, MainWindowFrameCaptionSizeAndLooks) {
     EXPECT_EQ(main().objectName(), "BJ");
     EXPECT_EQ(main().windowTitle(), "Velmora 1.1  Press F1 Key For Help");
     const double dpi = ui::logical_dpi(&main());
-    EXPECT_EQ(main().size(), QSize(ui::to_px(8955, dpi), ui::to_px(4695, dpi)));
+    EXPECT_EQ(main().size(), QSize(ui::to_px(8955, dpi), ui::to_px(ui::kMainHeight, dpi)));
     EXPECT_EQ(main().minimumSize(), main().maximumSize());
     const Qt::WindowFlags flags = main().windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
@@ -306,23 +323,19 @@ TEST_F(GuiTest, DoubleClicksReachTheShoeCorrectionAndTheCardUndo) {
     ASSERT_EQ(shown("Text10"), "23");
     ASSERT_EQ(shown("rcnt"), "1");
 
-    Modals modals;
-    Seen first, second;
-    std::string count_behind_box;
-    modals.then(press(QMessageBox::Ok, &first, [&] { count_behind_box = shown("Text10"); }));
+    // Each step tells in the strip, with no box to answer.
+    Modals modals; // any box fails the test
     QTest::mouseDClick(main().findChild<QWidget*>("Text10"), Qt::LeftButton);
-    EXPECT_EQ(first.text.toStdString(),
+    EXPECT_EQ(shown("strip"),
               "Undo Step 1 Successful! Now undo the last card from the correct hand.");
-    // The window behind the box already showed the card back in the shoe.
-    EXPECT_EQ(count_behind_box, "24");
+    EXPECT_EQ(shown("Text10"), "24");
     EXPECT_EQ(shown("rcnt"), "0");
     EXPECT_EQ(shown("pc1"), "5");
 
-    modals.then(press(QMessageBox::Ok, &second));
     QTest::mouseDClick(main().findChild<QWidget*>("pc1"), Qt::LeftButton);
-    EXPECT_EQ(second.text.toStdString(), "Undo Step 2 Complete! Continue play.");
+    EXPECT_EQ(shown("strip"), "Undo Step 2 Complete! Continue play.");
     EXPECT_EQ(shown("pc1"), "0");
-    EXPECT_EQ(modals.answered(), 2);
+    EXPECT_EQ(modals.answered(), 0);
 }
 
 TEST_F(GuiTest, NaturalButtonsEnterBothCards) {

@@ -1,5 +1,5 @@
 // The modal paths, each answered by a timer as a user would: Shuffle's question both ways, the
-// burn-card window, Exit, and the New Hand guard.
+// burn-card window, Exit; and the New Hand guard, which needs no answer and has no box.
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -51,6 +51,7 @@ TEST_F(GuiTest, BurnWindowTakesOneClickAndNothingElse) {
         int help_before = -1, help_after = -1;
         std::string count_behind;
         QColor ace, unknown;
+        QString five_tip;
     } look;
     modals.then([&](QWidget* w) {
         look.title = w->windowTitle();
@@ -65,7 +66,8 @@ TEST_F(GuiTest, BurnWindowTakesOneClickAndNothingElse) {
         look.help_before = static_cast<int>(help_opened.size());
         QTest::keyClick(w, Qt::Key_F1);
         look.help_after = static_cast<int>(help_opened.size());
-        w->findChild<QAbstractButton*>("five")->click();
+        look.five_tip = w->findChild<QWidget*>("five")->toolTip();
+        QTest::keyClick(w, Qt::Key_5); // the rank's key, as in the main window
     });
     click_in(rules(), "accept"); // the first Accept's set-up offers the burn card once
 
@@ -77,6 +79,7 @@ TEST_F(GuiTest, BurnWindowTakesOneClickAndNothingElse) {
     EXPECT_EQ(look.help_after, look.help_before + 1);
     EXPECT_EQ(look.ace, QColor(128, 128, 255));
     EXPECT_EQ(look.unknown, QColor(255, 0, 0));
+    EXPECT_EQ(look.five_tip, "(key: 5)");
     // The main window was up behind the burn window, with its first shoe.
     EXPECT_EQ(look.count_behind, "312");
     EXPECT_EQ(shown("Text10"), "23");
@@ -84,8 +87,8 @@ TEST_F(GuiTest, BurnWindowTakesOneClickAndNothingElse) {
     EXPECT_EQ(shown("rcnt"), "1");
     EXPECT_EQ(shown("tcnt"), "0");
 
-    // Shuffle with no hand in progress: no question, the burn window again; "Unknown".
-    modals.then([](QWidget* w) { w->findChild<QAbstractButton*>("unknown")->click(); });
+    // Shuffle with no hand in progress: no question, the burn window again; "Unknown" by its key.
+    modals.then([](QWidget* w) { QTest::keyClick(w, Qt::Key_U); });
     click("Command1");
     EXPECT_EQ(modals.answered(), 2);
     EXPECT_EQ(shown("Text10"), "24");
@@ -114,22 +117,36 @@ TEST_F(GuiTest, ExitAsksAndOnOkEndsTheProgram) {
     EXPECT_EQ(stored("MainTop"), "1000");
 }
 
-TEST_F(GuiTest, NewHandGuardTellsAndSelectsTheDealer) {
+// A refused New Hand tells in the strip, selects the dealer, and stops no key: the next one
+// enters the dealer's card and clears the strip.
+TEST_F(GuiTest, ARefusalInTheStripDoesNotStopTheNextKey) {
     start_and_accept();
     clicks({"ten", "six", "ten", "Option1_1"}); // 16 against a dealer ten alone
     ASSERT_TRUE(main().findChild<QRadioButton*>("Option1_1")->isChecked());
+    QLabel* strip = main().findChild<QLabel*>("strip");
+    EXPECT_EQ(strip->text(), "");
+    EXPECT_FALSE(strip->autoFillBackground());
 
-    Modals modals;
+    Modals modals; // a box would fail the test
+    QTest::keyClick(&main(), Qt::Key_N);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(strip->text().toStdString(),
+              "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.");
+    EXPECT_TRUE(strip->autoFillBackground());
+    EXPECT_TRUE(main().findChild<QRadioButton*>("Option1_0")->isChecked());
+    EXPECT_EQ(shown("Label21"), "0");
+    QTest::keyClick(&main(), Qt::Key_7);
+    EXPECT_EQ(shown("Text21"), "7");
+    EXPECT_EQ(strip->text(), "");
+    EXPECT_EQ(modals.answered(), 0);
+
+    // A message comes in a box only where the table cannot be seen: here, minimised.
     Seen seen;
     modals.then(press(QMessageBox::Ok, &seen));
-    click("Command2");
+    main().showMinimized();
+    d().shell().table().host().message("While away.");
     EXPECT_EQ(seen.kind, "message");
-    EXPECT_FALSE(seen.ok_and_cancel);
-    EXPECT_EQ(seen.text.toStdString(),
-              "The Dealer's Hand Must Have More Than 1 Card And Total Must Be More Than 16.");
-    EXPECT_TRUE(main().findChild<QRadioButton*>("Option1_0")->isChecked());
-    EXPECT_EQ(shown("pc1"), "10");
-    EXPECT_EQ(shown("Label21"), "0");
+    EXPECT_EQ(seen.text, "While away.");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The real windows under a monkey: random clicks and double-clicks on whatever the user could
-// reach, every modal window answered as it comes, and after each action every control showing
-// exactly what its record holds.
+// The real windows under a monkey: random clicks, double-clicks and keys on whatever the user
+// could reach, every modal window answered as it comes, and after each action every control
+// showing exactly what its record holds.
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -13,6 +13,7 @@
 #include "table/table.h"
 #include "ui/analysis_window.h"
 #include "ui/field.h"
+#include "ui/keys.h"
 
 namespace velmora::gui_test {
 namespace {
@@ -22,10 +23,12 @@ constexpr unsigned kSeed = 20240611;
 
 // Answers every modal window the moment it is up: message boxes with OK, the Shuffle question
 // either way, the Exit question mostly with Cancel so that the run goes on, and the burn-card
-// window with any rank or "Unknown".
+// window with any rank or "Unknown". A message with nothing to answer has no box while the table
+// can be seen: it is in the main window's strip.
 class Answerer {
 public:
-    explicit Answerer(std::mt19937& g) : g_(g) {
+    Answerer(std::mt19937& g, std::function<bool()> table_seen)
+        : g_(g), table_seen_(std::move(table_seen)) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
@@ -42,6 +45,8 @@ private:
             const std::string text = box->text().toStdString();
             ++seen[text];
             QMessageBox::StandardButton answer = QMessageBox::Ok;
+            if (box->button(QMessageBox::Cancel) == nullptr && table_seen_())
+                unexpected = "a box for the message " + text;
             if (box->button(QMessageBox::Cancel) != nullptr) {
                 const bool exit = text == kExitQuestion;
                 answer = g_() % 10 < (exit ? 9U : 5U) ? QMessageBox::Cancel : QMessageBox::Ok;
@@ -61,16 +66,28 @@ private:
     }
 
     std::mt19937& g_;
+    std::function<bool()> table_seen_;
     QTimer timer_;
 };
 
-enum class How { Click, DoubleClick, Type };
+enum class How { Click, DoubleClick, Type, Key };
 
 struct Target {
     QWidget* widget;
     How how;
     int weight;
 };
+
+// The keys the monkey types: those of the table, not F2, F3 and F4, which would close the analysis
+// window it keeps open and open the history and simulation windows that have tests of their own.
+std::vector<ui::KeyBinding> table_keys() {
+    std::vector<ui::KeyBinding> keys;
+    for (const ui::KeyBinding& b : ui::key_bindings())
+        if (b.action != ui::KeyAction::Analysis && b.action != ui::KeyAction::History &&
+            b.action != ui::KeyAction::Simulation)
+            keys.push_back(b);
+    return keys;
+}
 
 class MonkeyTest : public GuiTest {
 protected:
@@ -97,6 +114,8 @@ protected:
                     all.push_back({f, How::DoubleClick, 1});
             if (auto* unit = window->findChild<QLineEdit*>("minbet"); unit && unit->isVisible())
                 all.push_back({unit, How::Type, 2});
+            // The table's keys, in the main window and in the statistics window beside it.
+            if (window != &rules()) all.push_back({window, How::Key, window == &main() ? 60 : 10});
         }
         return all;
     }
@@ -111,7 +130,7 @@ protected:
         // The split buttons show only while they can be used.
         if (name == "Command4" || name == "nosplit" || name.rfind("hnd", 0) == 0) return 150;
         if (name == "accept" || name == "cancel") return 10;
-        if (name == "Option1_0" || name == "Option1_1") return 5;
+        if (name == "Option1_0" || name == "Option1_1" || name == "Option1_2") return 5;
         return 3;
     }
 
@@ -141,6 +160,12 @@ protected:
             if (g() % 4 == 0) QTest::keyClick(unit, Qt::Key_Backspace);
             QTest::keyClicks(unit, QString::fromStdString(typed));
             return "type \"" + typed + "\" into minbet";
+        }
+        case How::Key: {
+            static const std::vector<ui::KeyBinding> keys = table_keys();
+            const ui::KeyBinding& b = keys[g() % keys.size()];
+            QTest::keyClick(w, b.key, b.modifiers);
+            return std::string("key ") + b.shown + " in " + name;
         }
         }
         return {};
@@ -195,8 +220,10 @@ protected:
         if (main().findChild<QRadioButton*>("Option1_0")->isChecked() !=
                 (bj.Option1 == Hand::Dealer) ||
             main().findChild<QRadioButton*>("Option1_1")->isChecked() !=
-                (bj.Option1 == Hand::Player))
-            return "Dealer/Player selector";
+                (bj.Option1 == Hand::Player) ||
+            main().findChild<QRadioButton*>("Option1_2")->isChecked() !=
+                (bj.Option1 == Hand::Others))
+            return "Dealer/Player/Others selector";
 
         if (stats().isVisible() != (win.stats && !win.ended))
             return "statistics window shown or hidden wrongly";
@@ -218,7 +245,7 @@ protected:
 };
 
 TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
-    Answerer answers(rng);
+    Answerer answers(rng, [this] { return d().shell().table_usable(); });
     std::deque<std::string> recent; // the last actions, for the message of a failure
     std::map<std::string, int> done;
     int programs = 1;
@@ -245,6 +272,10 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
             pick -= all[chosen++].weight;
         const std::string what = act(all[chosen]);
         ++done[what.rfind("type", 0) == 0 ? "type" : what];
+        if (d().shell().windows().main_created)
+            for (const QString& line :
+                 QString::fromStdString(shown("strip")).split('\n', Qt::SkipEmptyParts))
+                ++answers.seen[line.toStdString()];
         recent.push_back(what);
         if (recent.size() > 12) recent.pop_front();
 

@@ -46,8 +46,9 @@ const Expected kRuleControls[] = {
      "Adjusted True Count."},
     {"accept", "Accept",
      "Click this on startup or if you have made any changes to the rules. DO NOT click this if "
-     "the game is still in progress as it will reset everything."},
-    {"cancel", "Cancel", "Click this if you are just checking. Nothing will be changed."},
+     "the game is still in progress as it will reset everything. (key: Return or Enter)"},
+    {"cancel", "Cancel",
+     "Click this if you are just checking. Nothing will be changed. (key: Escape)"},
 };
 // clang-format on
 
@@ -125,16 +126,17 @@ TEST_F(GuiTest, ARuleChangedInTheOpenWindowIsReadByTheNextClick) {
     EXPECT_EQ(shown("resp"), "Surrender");
     EXPECT_EQ(shown("Label22"), "Srnd");
 
-    // Cancel keeps the rule for this run, stores nothing and leaves the shoe alone.
-    click_in(rules(), "cancel");
+    // Cancel (Escape) keeps the rule for this run, stores nothing and leaves the shoe alone.
+    QTest::keyClick(&rules(), Qt::Key_Escape);
     EXPECT_FALSE(rules().isVisible());
     EXPECT_TRUE(d().shell().rules()[Key::Surr]);
     EXPECT_EQ(stored("Surr"), "0");
     EXPECT_EQ(shown("Label15"), "309");
 
-    // Accept stores it and sets up a new shoe.
+    // Accept (Return, also in the base unit's field) stores it and sets up a new shoe.
     click("Command6");
-    click_in(rules(), "accept");
+    QTest::keyClick(rules().findChild<QLineEdit*>("minbet"), Qt::Key_Return);
+    EXPECT_FALSE(rules().isVisible());
     EXPECT_EQ(stored("Surr"), "1");
     EXPECT_EQ(shown("Label15"), "312");
     EXPECT_TRUE(modals.all_answered());
@@ -152,7 +154,8 @@ TEST_F(GuiTest, BaseUnitTakesOnlyANumberAndGoesBackWhenLeftEmpty) {
     EXPECT_EQ(d().shell().rules().minbet, "25");
     QTest::keyClicks(unit, "5");
     EXPECT_EQ(d().shell().rules().minbet, "25.5");
-    click_in(rules(), "accept");
+    QTest::keyClick(unit, Qt::Key_Return); // Accept, from the field as from the window
+    ASSERT_TRUE(main().isVisible());
     EXPECT_EQ(shown("bet"), "25.5");
 
     click("Command6");

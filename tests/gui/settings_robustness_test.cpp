@@ -321,12 +321,10 @@ TEST_F(SettingsFileTest, AFolderWhereTheFileShouldBe) {
     start();
     expect_shown({});
     Modals modals;
-    Seen seen;
-    modals.then(press(QMessageBox::Ok, &seen));
     click_in(rules(), "accept");
-    EXPECT_EQ(modals.answered(), 1);
-    EXPECT_EQ(seen.text.toStdString(), kRulesNotSavedMessage);
-    EXPECT_EQ(seen.title, "Velmora");
+    // Told in the main window's strip, with no box to answer.
+    EXPECT_EQ(modals.answered(), 0);
+    EXPECT_EQ(shown("strip"), kRulesNotSavedMessage);
     // The program goes on with the rules in force and the folder left as it was.
     EXPECT_TRUE(main().isVisible());
     EXPECT_EQ(shown("Label15"), "312");
@@ -337,7 +335,7 @@ TEST_F(SettingsFileTest, AFolderWhereTheFileShouldBe) {
     modals.then(press(QMessageBox::Ok));
     click("Command3"); // the placement cannot be kept either, and that is not worth a box
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(modals.answered(), 2);
+    EXPECT_EQ(modals.answered(), 1);
 }
 
 // Root writes anywhere. For as long as this lives the thread gives up that right, so that a
@@ -556,9 +554,7 @@ TEST_F(SettingsFileTest, AWriteThatFailsKeepsTheOldSettingsAndTellsTheUser) {
         }
         EXPECT_TRUE(d().shell().rules()[Key::D8]);
         click_in(rules(), "Option6_0"); // 4 decks
-        Modals modals;
-        Seen seen;
-        modals.then(press(QMessageBox::Ok, &seen));
+        Modals modals;                  // a box would fail the test
         if (obstacle->around_write_only()) {
             const auto why = obstacle->raise(folder);
             ASSERT_FALSE(why.has_value()) << *why;
@@ -566,10 +562,8 @@ TEST_F(SettingsFileTest, AWriteThatFailsKeepsTheOldSettingsAndTellsTheUser) {
         click_in(rules(), "accept");
         if (obstacle->around_write_only()) obstacle->remove(folder);
 
-        EXPECT_EQ(modals.answered(), 1);
-        EXPECT_EQ(seen.kind, "message");
-        EXPECT_EQ(seen.title, "Velmora");
-        EXPECT_EQ(seen.text.toStdString(), kRulesNotSavedMessage);
+        EXPECT_EQ(modals.answered(), 0);
+        EXPECT_EQ(shown("strip"), kRulesNotSavedMessage);
         // The rules stay in force for the session: a shoe of four decks.
         EXPECT_TRUE(main().isVisible());
         EXPECT_EQ(shown("Label17"), "4");
@@ -583,7 +577,8 @@ TEST_F(SettingsFileTest, AWriteThatFailsKeepsTheOldSettingsAndTellsTheUser) {
         if (!obstacle->around_write_only()) obstacle->remove(folder);
         click("Command6");
         click_in(rules(), "accept");
-        EXPECT_EQ(modals.answered(), 1);
+        EXPECT_EQ(modals.answered(), 0);
+        EXPECT_EQ(shown("strip"), "");
         OnDisk disk = read_from_disk(folder + "/Velmora.conf");
         EXPECT_EQ(disk.status, QSettings::NoError);
         EXPECT_EQ(disk.values["4D"], "True");
