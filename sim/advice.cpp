@@ -87,9 +87,12 @@ void pair_table(const AdviceRules& rules, std::span<const pr::Rule> chain, int r
 }
 
 void table_choice(const AdviceRules& rules, const HandView& h, int up, int tc, PassState& s) {
-    const bool limit = (s.split_cnt == 1 && rules.rs0) || (s.split_cnt == 2 && rules.rs3) ||
-                       (s.split_cnt == 3 && rules.rs4);
-    if (limit || (s.nors_on && rules.nors) || h.cards != 2 || h.first != h.second) {
+    // The limits are on the splits made: a split advised and counted for the pair in the hand is
+    // not one of them, and the aces whose split set the mark are still split.
+    const int made = s.split_cnt - (s.counted ? 1 : 0);
+    const bool limit =
+        (made == 1 && rules.rs0) || (made == 2 && rules.rs3) || (made == 3 && rules.rs4);
+    if (limit || (s.nors_on && rules.nors && !s.counted) || h.cards != 2 || h.first != h.second) {
         hit_stand(h, up, tc, s);
         return;
     }

@@ -14,12 +14,15 @@ Table choice(const BJ& bj) {
     const Config& rules = bj.rules();
     const double player = num(bj.plcrdtot);
     const double dealer = num(bj.dlcrdtot);
-    // Cases 1 to 3: the re-split limit has been reached.
-    if (bj.split_cnt == 1 && rules[Key::RS0]) return Table::HitStand;
-    if (bj.split_cnt == 2 && rules[Key::RS3]) return Table::HitStand;
-    if (bj.split_cnt == 3 && rules[Key::RS4]) return Table::HitStand;
-    // Case 4: split aces are not split again.
-    if (bj.nors_on == 1 && rules[Key::Nors]) return Table::HitStand;
+    // Cases 1 to 3: the re-split limit has been reached. The limit is on the splits made: the
+    // split already advised for the pair now in the hand (counted, not yet taken) is advised
+    // again when another card is entered, not turned into a hit or a stand.
+    const int made = bj.split_cnt - (bj.split_advised ? 1 : 0);
+    if (made == 1 && rules[Key::RS0]) return Table::HitStand;
+    if (made == 2 && rules[Key::RS3]) return Table::HitStand;
+    if (made == 3 && rules[Key::RS4]) return Table::HitStand;
+    // Case 4: split aces are not split again; the aces whose split set the mark are still split.
+    if (bj.nors_on == 1 && rules[Key::Nors] && !bj.split_advised) return Table::HitStand;
     // Cases 5 and 6: only two equal cards against the up card alone can be split.
     if (player != 2 || dealer != 1) return Table::HitStand;
     if (bj.pc1 != bj.pc2) return Table::HitStand;

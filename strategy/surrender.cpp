@@ -32,7 +32,10 @@ bool surrenders(double a, double b, double up, double tc) {
 } // namespace
 
 void surr(BJ& bj) {
-    if (num(bj.plcrdtot) == 2 && num(bj.dlcrdtot) >= 1 &&
+    // Late surrender is offered against the up card alone: once the hole card is shown the
+    // player has played the hand, and a count the dealer's cards move must not turn a hand that
+    // stood into a surrender.
+    if (num(bj.plcrdtot) == 2 && num(bj.dlcrdtot) == 1 &&
         surrenders(num(bj.pc1), num(bj.pc2), num(bj.dc1), num(bj.tcnt))) {
         // A pair the player surrenders is not split: the split the pair table offered goes, as
         // NoSplit would take it, or the dealer's cards would settle a split hand never played.

@@ -45,8 +45,7 @@ std::optional<Rank> burn_answer(const json& first_round) {
 }
 
 // A split hand's H button: the next hand comes into the slots.
-void press_hand(BJ& table, int number, std::string& last_advice) {
-    last_advice.clear();
+void press_hand(BJ& table, int number) {
     switch (number) {
     case 1:
         hnd1(table);
@@ -63,14 +62,9 @@ void press_hand(BJ& table, int number, std::string& last_advice) {
     }
 }
 
-struct Replayed {
-    std::vector<std::string> differences;
-    int late_surrenders = 0; // the table's fault below, met and let pass
-};
-
 // Plays the trace on a table of these rules as the user would, with the handlers the shell runs
 // for each control, and lists where the table shows something else than the simulator played.
-Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
+std::vector<std::string> replay(const std::vector<json>& rounds, const velmora::Config& rules) {
     testing::Table t;
     t.rules = rules;
     t.rules.minbet = "1";
@@ -80,8 +74,7 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
     if (!rounds.empty()) t.host.burns.push_back(burn_answer(rounds.front()));
     decks(table);
 
-    Replayed out;
-    std::vector<std::string>& differences = out.differences;
+    std::vector<std::string> differences;
     for (std::size_t n = 0; n < rounds.size() && differences.size() < 5; ++n) {
         const json& r = rounds[n];
         const std::string where = "shoe " + std::to_string(r["shoe"].get<int>()) + " round " +
@@ -94,7 +87,6 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
         if (table.bet != r["table_bet"].get<std::string>())
             differ("the bet", table.bet, r["table_bet"]);
         int step = 0;
-        std::string last_advice; // of the hand in the slots
         for (const json& s : r["steps"]) {
             const std::string at = "step " + std::to_string(step++);
             if (s.is_array()) {
@@ -107,7 +99,6 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
                     others_card(table, rank);
                 }
             } else if (s.contains("advice")) {
-                last_advice = s["advice"];
                 if (table.resp != s["advice"].get<std::string>())
                     differ(at + " (" + s["play"].get<std::string>() + ")", table.resp, s["advice"]);
             } else if (s.contains("insurance")) {
@@ -120,7 +111,7 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
                 else if (button == "nosplit")
                     nosplit(table);
                 else
-                    press_hand(table, button[1] - '0', last_advice);
+                    press_hand(table, button[1] - '0');
             }
         }
         const json& hands = r["hands"];
@@ -132,16 +123,7 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
                 const std::string& shown =
                     h + 1 == hands.size() ? table.Label22 : *split_results[h];
                 const std::string played = hands[h]["result"];
-                // A known fault of the table, left to its own mend: its surrender table still
-                // advises once the dealer's cards come, and a "Srnd" written then stays, on a
-                // split 8-8 that stood at a true count of 0 against a ten before the hole card
-                // raised it to 1.
-                const bool late_surrender = shown == "Srnd" && played != "Srnd" &&
-                                            h + 1 == hands.size() && last_advice != "Surrender" &&
-                                            hands[h]["cards"].size() == 2;
-                if (late_surrender)
-                    ++out.late_surrenders;
-                else if (shown != played)
+                if (shown != played)
                     differ("hand " + std::to_string(h + 1) + "'s outcome", shown, played);
             }
             new_hand(table);
@@ -156,7 +138,7 @@ Replayed replay(const std::vector<json>& rounds, const velmora::Config& rules) {
             differences.push_back(where + ": the table said \"" + m + "\"");
         t.host.messages.clear();
     }
-    return out;
+    return differences;
 }
 
 // Every rule set of the rules window: one option of each group, each switch on or off.
@@ -183,7 +165,7 @@ std::vector<velmora::Config> every_rule_set() {
 // Plays one shoe of each rule set of the slice on the table: slice s of n takes every n-th set.
 void cross_check(int seats, int slice, int slices) {
     const std::vector<velmora::Config> sets = every_rule_set();
-    int rounds = 0, checked = 0, late_surrenders = 0;
+    int rounds = 0, checked = 0;
     for (std::size_t i = static_cast<std::size_t>(slice); i < sets.size();
          i += static_cast<std::size_t>(slices)) {
         Options o;
@@ -196,9 +178,7 @@ void cross_check(int seats, int slice, int slices) {
         o.config.seed = 1000 + i;
         o.config.shoes = 1;
         const std::vector<json> trace = trace_of(o);
-        const Replayed replayed = replay(trace, sets[i]);
-        const std::vector<std::string>& differences = replayed.differences;
-        late_surrenders += replayed.late_surrenders;
+        const std::vector<std::string> differences = replay(trace, sets[i]);
         EXPECT_TRUE(differences.empty()) << rule_keys(sets[i]) << ", seat " << o.config.seat
                                          << ", seed " << o.config.seed << ":\n  " << [&] {
                                                 std::string all;
@@ -210,7 +190,6 @@ void cross_check(int seats, int slice, int slices) {
         ++checked;
     }
     EXPECT_GT(rounds, (seats == 1 ? 30 : 8) * checked); // a shoe is some 40 rounds, 12 at 7 seats
-    ::testing::Test::RecordProperty("late_surrenders", late_surrenders);
 }
 
 class SimOnTable : public ::testing::TestWithParam<int> {};
