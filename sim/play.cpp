@@ -111,7 +111,7 @@ bool ShoePlayer::play(std::uint64_t shoe, Totals& totals, std::string* trace) {
 void ShoePlayer::start_shoe(std::uint64_t shoe) {
     cards_ = sorted_;
     generator_ = shoe_generator(config_.seed, shoe);
-    pos_ = 0;
+    pos_ = ready_ = 0;
     cut_ = static_cast<int>(static_cast<long long>(config_.pen) * size_ / 10000);
 
     rc_ = 0;
@@ -265,9 +265,23 @@ void ShoePlayer::deal_and_play(int bet) {
 }
 
 inline Rank ShoePlayer::draw() {
-    if (pos_ == size_) abandon();
-    const std::size_t place = static_cast<std::size_t>(pos_++);
-    return sim::settle(generator_, cards_.data(), place, static_cast<std::size_t>(size_));
+    if (pos_ == ready_) shuffle_more();
+    return cards_[static_cast<std::size_t>(pos_++)];
+}
+
+// Fisher-Yates a stretch of places ahead of the deal, each place taking the same random numbers
+// in the same order as when it is shuffled the moment its card is dealt: the same shoe, in a loop
+// that keeps the generator in registers. Every card up to the cut card comes out; past it, a few
+// places at a time, as the last round takes them.
+void ShoePlayer::shuffle_more() {
+    if (ready_ == size_) abandon();
+    constexpr int kPastCut = 8;
+    const int end = ready_ < cut_ ? cut_ : std::min(size_, ready_ + kPastCut);
+    Xoshiro256ss g = generator_;
+    for (int i = ready_; i < end; ++i)
+        sim::settle(g, cards_.data(), static_cast<std::size_t>(i), static_cast<std::size_t>(size_));
+    generator_ = g;
+    ready_ = end;
 }
 
 inline void ShoePlayer::count(Rank card, char who) {

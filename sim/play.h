@@ -77,6 +77,7 @@ private:
     void settle(int bet);
 
     [[gnu::always_inline]] Rank draw();
+    [[gnu::noinline]] void shuffle_more();
     // The card entered into the table, as the player's ('P'), the dealer's ('D') or an others'
     // card ('O').
     [[gnu::always_inline]] void count(Rank card, char who);
@@ -106,9 +107,9 @@ private:
     const int decks_, max_hands_;
     const bool ace_adjusted_; // ASC: the bet follows the ace-adjusted true count
 
-    // The shoe: shuffled a place at a time as its cards are dealt.
+    // The shoe: shuffled a stretch of places ahead of the deal (ready_ places so far).
     std::array<Rank, 52 * 8> sorted_{}, cards_{};
-    int size_ = 0, pos_ = 0, cut_ = 0;
+    int size_ = 0, pos_ = 0, cut_ = 0, ready_ = 0;
     Xoshiro256ss generator_{{1, 2, 3, 4}};
     std::optional<Rank> burned_; // the burn card when it is entered, for the shoe's first round
 

@@ -54,7 +54,12 @@ Output run(const Options& options, const ProgressFn& progress, const std::atomic
         options.trace ? range.first + std::min(options.trace_shoes, count) : range.first;
     TraceWriter trace(options.trace, range.first);
 
-    std::atomic<std::uint64_t> next{0}, done{0};
+    // Shoes go out a few at a time: every thread takes from one counter and adds to two more, and
+    // a cache line that every core writes at every shoe is passed from core to core, which costs
+    // the more cores there are. A batch is still so short that the threads end together.
+    const std::uint64_t batch = std::clamp<std::uint64_t>(count / (threads * 64ULL), 1, 8);
+    alignas(64) std::atomic<std::uint64_t> next{0};
+    alignas(64) std::atomic<std::uint64_t> done{0};
     std::atomic<std::int64_t> rounds{0};
     std::atomic<bool> overflow{false};
     std::vector<Totals> totals(threads);
@@ -71,21 +76,24 @@ Output run(const Options& options, const ProgressFn& progress, const std::atomic
         for (;;) {
             if (cancel && cancel->load(std::memory_order_relaxed)) break;
             if (overflow.load(std::memory_order_relaxed)) break;
-            const std::uint64_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= count) break;
-            const std::uint64_t shoe = range.first + i;
+            const std::uint64_t first = next.fetch_add(batch, std::memory_order_relaxed);
+            if (first >= count) break;
+            const std::uint64_t end = std::min(count, first + batch);
             const std::int64_t before = mine.rounds;
-            bool ok;
-            if (shoe < traced_end) {
-                text.clear();
-                ok = player.play(shoe, mine, &text);
-                trace.put(shoe, std::move(text));
-            } else {
-                ok = player.play(shoe, mine, nullptr);
+            for (std::uint64_t i = first; i < end; ++i) {
+                const std::uint64_t shoe = range.first + i;
+                bool ok;
+                if (shoe < traced_end) {
+                    text.clear();
+                    ok = player.play(shoe, mine, &text);
+                    trace.put(shoe, std::move(text));
+                } else {
+                    ok = player.play(shoe, mine, nullptr);
+                }
+                if (!ok) overflow = true;
             }
-            if (!ok) overflow = true;
             rounds.fetch_add(mine.rounds - before, std::memory_order_relaxed);
-            done.fetch_add(1, std::memory_order_relaxed);
+            done.fetch_add(end - first, std::memory_order_relaxed);
         }
         const std::lock_guard<std::mutex> lock(mutex);
         result = mine;
