@@ -229,8 +229,9 @@ void ShoePlayer::deal_and_play(int bet) {
                               : ",{\"insurance\":\"No Insurance\",\"play\":\"decline\"}";
         }
     }
-    // The dealer looks under an ace or a ten: a blackjack ends the round.
-    if ((up == 11 || up == 10) && up + value(hole_) == 21) {
+    // The dealer looks under an ace or a ten: a blackjack ends the round. (No other up card
+    // comes to 21 with one more card.)
+    if (up + value(hole_) == 21) {
         to_dealer(hole_);
         events_ += one(DealerBlackjack);
         Hand& h = hands_[0];

@@ -76,8 +76,8 @@ template <class Generator>
 }
 
 // One step of Fisher-Yates from the front: place i takes one of the items from place i on, each
-// as likely, and is returned. Taken as each card is dealt, the cards behind the cut card are
-// never drawn for.
+// as likely, and is returned. Taken place by place as far as the deal goes, the places the deal
+// does not reach past the cut card are never drawn for.
 template <class Generator, class T>
 [[gnu::always_inline]] inline T settle(Generator& g, T* items, std::size_t i, std::size_t count) {
     const auto j = i + static_cast<std::size_t>(bounded(g, count - i));
