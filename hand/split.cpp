@@ -34,23 +34,18 @@ Done split(BJ& bj) {
 }
 
 void decline_split(BJ& bj) {
-    bj.split_advised = false;
-    if (bj.split_cnt > 0) bj.split_cnt = checked16(bj.split_cnt - 1);
-    bj.visible.Command4 = false;
-    bj.visible.nosplit = false;
-    if (bj.split_cnt == 0) {
-        bj.visible.hnd1 = false;
-        bj.visible.hnd2 = false;
-    } else {
-        // A declined re-split: the split hand in play must still be completed.
-        if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
-        if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
-    }
+    const Spot s = spot_of(bj);
+    Advice a = start(s);
+    decline(a);
+    apply(bj, s, a);
 }
 
 void nosplit(BJ& bj) {
-    decline_split(bj);
-    std_opt(bj);
+    const Spot s = spot_of(bj);
+    Advice a = start(s);
+    decline(a);
+    hit_stand(s, a);
+    apply(bj, s, a);
 }
 
 void hnd1(BJ& bj) {
