@@ -16,6 +16,10 @@ void back_to_first_card(BJ& bj) {
     bj.hrdtot = text(bj.pl_total);
 }
 
+void declined(const Spot&, Advice& a) {
+    decline(a);
+}
+
 } // namespace
 
 Done split(BJ& bj) {
@@ -34,18 +38,11 @@ Done split(BJ& bj) {
 }
 
 void decline_split(BJ& bj) {
-    const Spot s = spot_of(bj);
-    Advice a = start(s);
-    decline(a);
-    apply(bj, s, a);
+    run_parts(bj, {declined});
 }
 
 void nosplit(BJ& bj) {
-    const Spot s = spot_of(bj);
-    Advice a = start(s);
-    decline(a);
-    hit_stand(s, a);
-    apply(bj, s, a);
+    run_parts(bj, {declined, hit_stand});
 }
 
 void hnd1(BJ& bj) {

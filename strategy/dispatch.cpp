@@ -70,13 +70,6 @@ void run(BJ& bj, const Step& step) {
     }
 }
 
-template <class Part> void run_part(BJ& bj, Part&& part) {
-    const Spot s = spot_of(bj);
-    Advice a = start(s);
-    part(s, a);
-    apply(bj, s, a);
-}
-
 } // namespace
 
 Spot spot_of(const BJ& bj) {
@@ -108,6 +101,14 @@ void apply(BJ& bj, const Spot& spot, const Advice& advice) {
     shown.write(bj, advice.play, advice.split);
 }
 
+void run_parts(BJ& bj, std::initializer_list<ChainPart> parts) {
+    const Spot s = spot_of(bj);
+    Advice a = start(s);
+    for (ChainPart part : parts)
+        part(s, a);
+    apply(bj, s, a);
+}
+
 void dispatch(BJ& bj) {
     // The index plays must see the true count of the cards now out, not the one the last refresh
     // left behind (the divisor changes with the cards in each hand).
@@ -125,19 +126,19 @@ void dispatch(BJ& bj) {
 }
 
 void std_opt(BJ& bj) {
-    run_part(bj, hit_stand);
+    run_parts(bj, {hit_stand});
 }
 
 void dbldn_opt(BJ& bj) {
-    run_part(bj, double_down);
+    run_parts(bj, {double_down});
 }
 
 void das(BJ& bj) {
-    run_part(bj, split_das);
+    run_parts(bj, {split_das});
 }
 
 void das_no(BJ& bj) {
-    run_part(bj, split_das_no);
+    run_parts(bj, {split_das_no});
 }
 
 void insur(BJ& bj) {

@@ -57,10 +57,7 @@ void settle_surrender(BJ& bj) {
 }
 
 void surr(BJ& bj) {
-    const Spot s = spot_of(bj);
-    Advice a = start(s);
-    late_surrender(s, a);
-    apply(bj, s, a);
+    run_parts(bj, {late_surrender});
     settle_surrender(bj);
 }
 
