@@ -132,9 +132,13 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
 // The analysis window open beside the main window, over random whole hands from a seeded deal:
 // the player's two cards, the dealer's up card, the player's hits to 13 or more, the dealer's
 // cards to 17 or more, New Hand; a new shoe every five rounds so that no rank runs out. Every
-// card click is timed, with both windows rendered: the spot's values come inside the click, the
-// next round's value on the worker.
-std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = false) {
+// card click (or key) is timed to the table rendered, and to both windows rendered: the spot's
+// values follow the table's paint from the event loop, the next round's value comes from the
+// worker. "Nothing painted" times the click alone, without the values that follow it.
+struct Timings {
+    std::vector<double> table, both;
+};
+Timings analysis_clicks(int clicks, Render render, bool by_key = false) {
     velmora::MemoryStore store;
     velmora::ui::Desktop desktop(store, [](const QString&) {});
     desktop.start();
@@ -170,8 +174,10 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
     };
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(clicks));
+    Timings ms;
+    auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     auto timed = [&](const Rank& rank) {
         const auto start = Clock::now();
         if (by_key)
@@ -180,11 +186,19 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
             QTest::mouseClick(&button_in(window, rank.button), Qt::LeftButton);
         if (render == Render::Repaint) {
             window.repaint();
+            ms.table.push_back(since(start));
+            QCoreApplication::sendPostedEvents();
             analysis->repaint();
         } else if (render == Render::Update) {
+            // The table's paint alone first, as the event loop runs it first.
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            ms.table.push_back(since(start));
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        } else {
+            ms.table.push_back(since(start));
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.both.push_back(since(start));
     };
     // A hand's best total: an ace counts 11 where that does not pass 21.
     auto best = [](int hard, bool ace) { return ace && hard + 10 <= 21 ? hard + 10 : hard; };
@@ -200,7 +214,7 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
         hand.hard += r.value;
         hand.ace = hand.ace || r.value == 1;
     };
-    for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
+    for (int round = 0; static_cast<int>(ms.both.size()) < clicks; ++round) {
         if (round % 5 == 0) click("Command1");
         Hand player, dealer;
         draw("Option1_1", player);
@@ -213,7 +227,8 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
         click("Command2");
         QCoreApplication::processEvents();
     }
-    ms.resize(static_cast<std::size_t>(clicks));
+    ms.table.resize(static_cast<std::size_t>(clicks));
+    ms.both.resize(static_cast<std::size_t>(clicks));
     return ms;
 }
 
@@ -271,9 +286,16 @@ int main(int argc, char** argv) {
         const std::string how = render == Render::Repaint  ? "repainted"
                                 : render == Render::Update ? "updated"
                                                            : "nothing painted";
-        report(("analysis open, random hands, " + how).c_str(), analysis_clicks(clicks, render));
-        report(("analysis open, random hands, key, " + how).c_str(),
-               analysis_clicks(clicks, render, true));
+        for (bool by_key : {false, true}) {
+            const Timings t = analysis_clicks(clicks, render, by_key);
+            const std::string what = std::string("analysis open, ") + (by_key ? "key" : "click");
+            if (render == Render::None) {
+                report((what + ", nothing painted").c_str(), t.table);
+                continue;
+            }
+            report((what + ", table " + how).c_str(), t.table);
+            report((what + ", both windows " + how).c_str(), t.both);
+        }
     }
     return 0;
 }

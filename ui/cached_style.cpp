@@ -52,6 +52,16 @@ constexpr qsizetype kMostPictures = 512;
 // The same for the laid-out lines of text: a count that changes shows a new text at each click.
 constexpr qsizetype kMostLines = 2048;
 
+// A line is laid out for its text, its font and the resolution of the device it is drawn on.
+struct LineKey {
+    QString text;
+    QFont font;
+    int dpi;
+    bool operator==(const LineKey&) const = default;
+};
+size_t qHash(const LineKey& key, size_t seed = 0) noexcept {
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
 // The flags the cached line honours: alignment, left to right, and those that a text without
 // '&', tabs or line breaks leaves as it is.
 constexpr int kLineFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask |
@@ -106,36 +116,15 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
         return;
     }
-    const QFont& font = painter->font();
-    auto found = lines_.constFind({text, font});
-    if (found == lines_.constEnd()) {
-        if (lines_.size() >= kMostLines) lines_.clear();
-        // The painter's own formatting of a line of text, kept.
-        Line line;
-        line.layout = std::make_shared<QTextLayout>(text, font, painter->device());
-        QTextOption option;
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        option.setTextDirection(Qt::LeftToRight);
-        line.layout->setTextOption(option);
-        line.layout->setCacheEnabled(true);
-        line.layout->beginLayout();
-        QTextLine l = line.layout->createLine();
-        l.setLineWidth(0x01000000);
-        l.setPosition(QPointF(0, 0));
-        line.layout->endLayout();
-        line.advance = l.horizontalAdvance();
-        line.natural = l.naturalTextWidth();
-        // Not QTextLine::height(), which rounds up: the painter centres on the exact height.
-        line.height = l.ascent() + l.descent();
-        found = lines_.insert({text, font}, line);
-    }
-    const Line& line = *found;
+    const TextLine& line = laid_out(text, painter->font(), painter->device());
+    // Not QTextLine::height(), which rounds up: the painter centres on the exact height.
+    const qreal height = line.ascent + line.descent;
     const QRectF r(rect);
     qreal y = 0;
     if (flags & Qt::AlignBottom)
-        y = r.height() - line.height;
+        y = r.height() - height;
     else if (flags & Qt::AlignVCenter)
-        y = (r.height() - line.height) / 2;
+        y = (r.height() - height) / 2;
     qreal x = 0, bound = 0;
     if (flags & Qt::AlignRight) {
         x = r.width() - line.advance;
@@ -146,7 +135,7 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
     }
     const QPen saved = painter->pen();
     if (role != QPalette::NoRole) painter->setPen(QPen(palette.brush(role), saved.widthF()));
-    const bool clip = !r.contains(QRectF(r.x() + bound, r.y() + y, line.natural, line.height));
+    const bool clip = !r.contains(QRectF(r.x() + bound, r.y() + y, line.natural, height));
     if (clip) {
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
@@ -154,6 +143,31 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
     line.layout->lineAt(0).draw(painter, QPointF(r.x() + x, r.y() + y));
     if (clip) painter->restore();
     if (role != QPalette::NoRole) painter->setPen(saved);
+}
+
+const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device) {
+    static QHash<LineKey, TextLine> lines;
+    const LineKey key{text, font, device != nullptr ? device->logicalDpiY() : 0};
+    auto found = lines.constFind(key);
+    if (found != lines.constEnd()) return *found;
+    if (lines.size() >= kMostLines) lines.clear();
+    TextLine line;
+    line.layout = std::make_shared<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(Qt::LeftToRight);
+    line.layout->setTextOption(option);
+    line.layout->setCacheEnabled(true);
+    line.layout->beginLayout();
+    QTextLine l = line.layout->createLine();
+    l.setLineWidth(0x01000000);
+    l.setPosition(QPointF(0, 0));
+    line.layout->endLayout();
+    line.advance = l.horizontalAdvance();
+    line.natural = l.naturalTextWidth();
+    line.ascent = l.ascent();
+    line.descent = l.descent();
+    return *lines.insert(key, line);
 }
 
 } // namespace velmora::ui

@@ -4,6 +4,7 @@
 // framed fields and buttons after a click; drawn line by line each time, they cost most of it.
 #include <QFont>
 #include <QHash>
+#include <QPaintDevice>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QTextLayout>
@@ -34,16 +35,19 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    struct Line {
-        std::shared_ptr<QTextLayout> layout; // shaped once, its glyphs kept
-        qreal advance = 0, natural = 0, height = 0;
-    };
-
 private:
     mutable QHash<Key, QPixmap> pictures_;
-    mutable QHash<std::pair<QString, QFont>, Line> lines_;
 };
 
 size_t qHash(const CachedStyle::Key& key, size_t seed = 0) noexcept;
+
+// A line of text laid out left to right with its trailing spaces, as the painter lays it out,
+// kept for its text, font and resolution: its glyphs are shaped once, not at every paint.
+struct TextLine {
+    std::shared_ptr<QTextLayout> layout;
+    qreal advance = 0, natural = 0;
+    qreal ascent = 0, descent = 0;
+};
+const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device);
 
 } // namespace velmora::ui
