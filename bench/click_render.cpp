@@ -10,7 +10,8 @@
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
 // apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
 // random whole hands are played and every card click, and every card key, is timed to both
-// windows rendered. The clicks are timed one by one and the medians printed.
+// windows rendered. With a simulation running on every core but one, the main window's clicks
+// are timed again. The clicks are timed one by one and the medians printed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include "ui/desktop.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
+#include "ui/simulation_window.h"
 
 namespace {
 
@@ -95,13 +97,25 @@ void fail_on_message_boxes() {
 // shown. Each round is a complete hand with no question in it: the dealer's ten, the player's
 // ten and seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that
 // no rank runs out. Only the four rank clicks are timed.
-std::vector<double> program_clicks(int clicks, Render render, bool by_key = false) {
+std::vector<double> program_clicks(int clicks, Render render, bool by_key = false,
+                                   bool simulating = false) {
     velmora::MemoryStore store;
     velmora::ui::Desktop desktop(store, [](const QString&) {});
     desktop.start();
     QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
     velmora::ui::MainWindow& window = desktop.main_window();
     QCoreApplication::processEvents();
+    if (simulating) {
+        // The simulation window open beside the table, its run far longer than the clicks.
+        QTest::mouseClick(&button_in(window, "simulation"), Qt::LeftButton);
+        velmora::ui::SimulationWindow* sim = desktop.simulation_window();
+        sim->set_input(velmora::SimField::Shoes, "100000000");
+        if (!sim->run()) {
+            std::fprintf(stderr, "the simulation did not start\n");
+            std::exit(1);
+        }
+        QCoreApplication::processEvents();
+    }
 
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
@@ -126,6 +140,10 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
         QCoreApplication::processEvents();
     }
     ms.resize(static_cast<std::size_t>(clicks));
+    if (simulating && !desktop.simulation_window()->running()) {
+        std::fprintf(stderr, "the simulation ended before the clicks did\n");
+        std::exit(1);
+    }
     return ms;
 }
 
@@ -296,6 +314,12 @@ int main(int argc, char** argv) {
             report((what + ", table " + how).c_str(), t.table);
             report((what + ", both windows " + how).c_str(), t.both);
         }
+    }
+    std::printf("while a simulation runs on %u threads:\n", velmora::simulation_threads());
+    for (Render render : {Render::Repaint, Render::Update}) {
+        const std::string how = render == Render::Repaint ? "repainted" : "updated";
+        report(("velmora, rank button, " + how).c_str(),
+               program_clicks(clicks, render, false, true));
     }
     return 0;
 }

@@ -144,7 +144,7 @@ public:
         keep(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
         return *this;
     }
-    Run& bind(int i, const std::optional<double>& v) {
+    template <class T> Run& bind(int i, const std::optional<T>& v) {
         if (v) return bind(i, *v);
         keep(sqlite3_bind_null(s_, i));
         return *this;
@@ -180,6 +180,40 @@ int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// A simulation's columns before its totals, in the order they are bound and read.
+constexpr const char* kSimulationColumns =
+    "started, version, rules, seats, seat, pen, burn_shown, flat, max_bet, bankroll, trip, "
+    "seed, shoes, first_shoe, last_shoe, complete";
+constexpr int kSimulationFixed = 16;
+
+std::string total_columns() {
+    std::string out;
+    for (const char* name : kSimulationTotalNames)
+        out += std::string(", ") + name;
+    return out;
+}
+
+std::string insert_simulation_sql() {
+    std::string values;
+    for (std::size_t i = 1; i <= kSimulationFixed + kSimulationTotals; ++i)
+        values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    return std::string("INSERT INTO simulation (") + kSimulationColumns + total_columns() +
+           ") VALUES (" + values + ")";
+}
+
+std::string select_simulations_sql() {
+    return std::string("SELECT id, ") + kSimulationColumns + total_columns() +
+           " FROM simulation ORDER BY id";
+}
+
+// A 64-bit count or seed in SQLite's signed integer, and back, every bit kept.
+std::int64_t signed_bits(std::uint64_t seed) {
+    return static_cast<std::int64_t>(seed);
+}
+std::uint64_t unsigned_bits(std::int64_t column) {
+    return static_cast<std::uint64_t>(column);
+}
+
 } // namespace
 
 struct Journal::Statements {
@@ -187,8 +221,11 @@ struct Journal::Statements {
     Stmt session, shoe, round, card, hand, advice, remove;
     Stmt rounds, cards, hands, advices;
     Stmt keep_table, forget_table, left_in_play, drop_rounds_after, drop_empty_shoes;
+    Stmt simulation, simulation_count, simulations, simulation_counts;
 
     int prepare(sqlite3* db) {
+        static const std::string insert_simulation = insert_simulation_sql();
+        static const std::string select_simulations = select_simulations_sql();
         const std::pair<Stmt*, const char*> all[] = {
             {&begin, "BEGIN IMMEDIATE"},
             {&commit, "COMMIT"},
@@ -240,6 +277,12 @@ struct Journal::Statements {
             // The shoes such rounds began; the shoe the state goes on with is older.
             {&drop_empty_shoes, "DELETE FROM shoe WHERE session_id = ?1 AND id > ?2 AND NOT EXISTS "
                                 "(SELECT 1 FROM round WHERE round.shoe_id = shoe.id)"},
+            {&simulation, insert_simulation.c_str()},
+            {&simulation_count, "INSERT INTO simulation_count (simulation_id, true_count, "
+                                "rounds, bet, won) VALUES (?1, ?2, ?3, ?4, ?5)"},
+            {&simulations, select_simulations.c_str()},
+            {&simulation_counts, "SELECT simulation_id, true_count, rounds, bet, won "
+                                 "FROM simulation_count ORDER BY simulation_id, true_count"},
         };
         for (const auto& [stmt, sql] : all)
             if (const int rc = stmt->prepare(db, sql); rc != SQLITE_OK) return rc;
@@ -703,6 +746,123 @@ std::vector<Round> Journal::read_rounds(std::int64_t session_id, std::int64_t sh
         fault(rc, "read");
     }
     return rounds;
+}
+
+std::int64_t Journal::write_simulation(const Simulation& sim) {
+    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
+        Statements& st = *statements_;
+        std::int64_t id = 0;
+        int rc = Run(st.begin).done();
+        if (rc == SQLITE_OK) {
+            Run run(st.simulation);
+            const std::string started = sim.started.empty() ? now_utc() : sim.started;
+            std::optional<std::int64_t> first, last;
+            if (sim.played) {
+                first = signed_bits((*sim.played)[0]);
+                last = signed_bits((*sim.played)[1]);
+            }
+            run.bind(1, started)
+                .bind(2, sim.version)
+                .bind(3, sim.rules)
+                .bind(4, sim.seats)
+                .bind(5, sim.seat)
+                .bind(6, sim.pen)
+                .bind(7, sim.burn_shown)
+                .bind(8, sim.flat)
+                .bind(9, sim.max_bet)
+                .bind(10, sim.bankroll)
+                .bind(11, sim.trip)
+                .bind(12, signed_bits(sim.seed))
+                .bind(13, signed_bits(sim.shoes))
+                .bind(14, first)
+                .bind(15, last)
+                .bind(16, sim.complete);
+            for (std::size_t i = 0; i < kSimulationTotals; ++i)
+                run.bind(kSimulationFixed + 1 + static_cast<int>(i), sim.totals[i]);
+            rc = run.done();
+            id = sqlite3_last_insert_rowid(db_);
+        }
+        for (std::size_t i = 0; rc == SQLITE_OK && i < sim.by_true_count.size(); ++i) {
+            const Simulation::Count& c = sim.by_true_count[i];
+            rc = Run(st.simulation_count)
+                     .bind(1, id)
+                     .bind(2, c.true_count)
+                     .bind(3, c.rounds)
+                     .bind(4, c.bet)
+                     .bind(5, c.won)
+                     .done();
+        }
+        if (rc == SQLITE_OK) rc = Run(st.commit).done();
+        if (rc == SQLITE_OK) return id;
+        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
+        if (!fault(rc, "written") || attempt > 0) return 0;
+    }
+    return 0;
+}
+
+std::vector<Simulation> Journal::simulations() {
+    std::vector<Simulation> out;
+    if (db_ == nullptr) return out;
+    Statements& st = *statements_;
+    int rc = exec(db_, "BEGIN");
+    if (rc == SQLITE_OK) {
+        Run r(st.simulations);
+        while ((rc = r.step()) == SQLITE_ROW) {
+            sqlite3_stmt* s = r.get();
+            auto optional_int = [s](int i) {
+                return sqlite3_column_type(s, i) == SQLITE_NULL
+                           ? std::nullopt
+                           : std::optional<std::int64_t>(sqlite3_column_int64(s, i));
+            };
+            Simulation x;
+            x.id = sqlite3_column_int64(s, 0);
+            x.started = column_text(s, 1);
+            x.version = column_text(s, 2);
+            x.rules = column_text(s, 3);
+            x.seats = sqlite3_column_int(s, 4);
+            x.seat = sqlite3_column_int(s, 5);
+            x.pen = sqlite3_column_int(s, 6);
+            x.burn_shown = sqlite3_column_int(s, 7) != 0;
+            x.flat = sqlite3_column_int(s, 8) != 0;
+            x.max_bet = sqlite3_column_int(s, 9);
+            if (sqlite3_column_type(s, 10) != SQLITE_NULL)
+                x.bankroll = sqlite3_column_double(s, 10);
+            x.trip = optional_int(11);
+            x.seed = unsigned_bits(sqlite3_column_int64(s, 12));
+            x.shoes = unsigned_bits(sqlite3_column_int64(s, 13));
+            const auto first = optional_int(14), last = optional_int(15);
+            if (first && last) x.played = std::array{unsigned_bits(*first), unsigned_bits(*last)};
+            x.complete = sqlite3_column_int(s, 16) != 0;
+            for (std::size_t i = 0; i < kSimulationTotals; ++i)
+                x.totals[i] = sqlite3_column_int64(s, kSimulationFixed + 1 + static_cast<int>(i));
+            out.push_back(std::move(x));
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) {
+        Run r(st.simulation_counts);
+        std::size_t at = 0;
+        while ((rc = r.step()) == SQLITE_ROW) {
+            sqlite3_stmt* s = r.get();
+            const std::int64_t id = sqlite3_column_int64(s, 0);
+            while (at < out.size() && out[at].id != id)
+                ++at;
+            if (at == out.size()) {
+                rc = SQLITE_CORRUPT;
+                break;
+            }
+            out[at].by_true_count.push_back({sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2),
+                                             sqlite3_column_int64(s, 3),
+                                             sqlite3_column_int64(s, 4)});
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        out.clear();
+        fault(rc, "read");
+    }
+    return out;
 }
 
 double hand_result(const PlayerHand& hand, double bet_units) {

@@ -3,6 +3,7 @@
 // happened. Plain records in, plain records out; no toolkit, no table state. A fault of the file
 // never reaches play: the journal keeps a plain-words text of the first one for the caller to
 // show, moves a damaged file aside and starts a new one, or turns itself off.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -85,8 +86,64 @@ struct TableState {
     friend bool operator==(const TableState&, const TableState&) = default;
 };
 
+// One run of the simulation window, kept whole: its configuration, the shoes it played and its
+// exact totals, from which every figure of it is worked out again, bit for bit.
+inline constexpr std::size_t kSimulationTotals = 21;
+// The totals in the order of Simulation::totals; they are the columns' names too.
+inline constexpr std::array<const char*, kSimulationTotals> kSimulationTotalNames{
+    "rounds",
+    "hands",
+    "abandoned",
+    "bet",
+    "won",
+    "won_squared",
+    "batches",
+    "batch_won_squared",
+    "batch_won_rounds",
+    "batch_rounds_squared",
+    "wins",
+    "losses",
+    "pushes",
+    "blackjacks",
+    "busts",
+    "surrenders",
+    "doubles",
+    "splits",
+    "insurances_taken",
+    "insurances_won",
+    "dealer_blackjacks"};
+
+struct Simulation {
+    std::int64_t id = 0; // given by the journal when written
+    std::string started; // ISO 8601 UTC; empty: now
+    std::string version; // the simulator's
+    // What was asked for.
+    std::string rules; // the rule keys that were on, comma-separated
+    int seats = 1, seat = 1;
+    int pen = 7500; // the cut card, in parts of 10,000 of the shoe
+    bool burn_shown = false, flat = false;
+    int max_bet = 0; // units; 0 for no cap
+    std::optional<double> bankroll;
+    std::optional<std::int64_t> trip;
+    std::uint64_t seed = 0;
+    std::uint64_t shoes = 0;
+    // What it played: shoes first to last, none when it was cancelled before its first shoe;
+    // not complete when cancelled.
+    std::optional<std::array<std::uint64_t, 2>> played;
+    bool complete = true;
+    // The exact totals, money in half units of the base bet.
+    std::array<std::int64_t, kSimulationTotals> totals{};
+    struct Count {
+        int true_count = 0;
+        std::int64_t rounds = 0, bet = 0, won = 0;
+        friend bool operator==(const Count&, const Count&) = default;
+    };
+    std::vector<Count> by_true_count; // the true counts with a round, lowest first
+    friend bool operator==(const Simulation&, const Simulation&) = default;
+};
+
 // The schema version this program writes; a file from an earlier version is migrated.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // The first version's tables, kept as the base every file is built up from.
 extern const char* const kSchemaV1;
 
@@ -147,6 +204,12 @@ public:
     // The rounds of any session by its id, e.g. one from an earlier run.
     std::vector<Round> rounds_of_session(std::int64_t session_id);
     std::int64_t session_id() const { return session_id_; }
+
+    // Keeps a simulation in one transaction; returns its id, or 0 when it could not be written
+    // (the fault is kept for problem()).
+    std::int64_t write_simulation(const Simulation& simulation);
+    // Every simulation kept, in the order they were run.
+    std::vector<Simulation> simulations();
 
 private:
     struct Statements;

@@ -127,10 +127,64 @@ CREATE TABLE table_state (
 
 namespace schema {
 
+// Version 4: the simulations run in the simulation window, a row each with what was asked for
+// and the exact totals (money in half units), and a row per true count with a round.
+constexpr const char* kV3toV4 = R"sql(
+CREATE TABLE simulation (
+    id INTEGER PRIMARY KEY,
+    started TEXT NOT NULL,
+    version TEXT NOT NULL,
+    rules TEXT NOT NULL,
+    seats INTEGER NOT NULL,
+    seat INTEGER NOT NULL,
+    pen INTEGER NOT NULL,      -- parts of 10,000 of the shoe
+    burn_shown INTEGER NOT NULL,
+    flat INTEGER NOT NULL,
+    max_bet INTEGER NOT NULL,  -- 0: no cap
+    bankroll REAL,
+    trip INTEGER,
+    seed INTEGER NOT NULL,     -- the 64 bits of the seed, read as a signed integer
+    shoes INTEGER NOT NULL,
+    first_shoe INTEGER,        -- the shoes played; none when cancelled before the first
+    last_shoe INTEGER,
+    complete INTEGER NOT NULL,
+    rounds INTEGER NOT NULL,
+    hands INTEGER NOT NULL,
+    abandoned INTEGER NOT NULL,
+    bet INTEGER NOT NULL,
+    won INTEGER NOT NULL,
+    won_squared INTEGER NOT NULL,
+    batches INTEGER NOT NULL,
+    batch_won_squared INTEGER NOT NULL,
+    batch_won_rounds INTEGER NOT NULL,
+    batch_rounds_squared INTEGER NOT NULL,
+    wins INTEGER NOT NULL,
+    losses INTEGER NOT NULL,
+    pushes INTEGER NOT NULL,
+    blackjacks INTEGER NOT NULL,
+    busts INTEGER NOT NULL,
+    surrenders INTEGER NOT NULL,
+    doubles INTEGER NOT NULL,
+    splits INTEGER NOT NULL,
+    insurances_taken INTEGER NOT NULL,
+    insurances_won INTEGER NOT NULL,
+    dealer_blackjacks INTEGER NOT NULL
+);
+CREATE TABLE simulation_count (
+    simulation_id INTEGER NOT NULL REFERENCES simulation(id) ON DELETE CASCADE,
+    true_count INTEGER NOT NULL,
+    rounds INTEGER NOT NULL,
+    bet INTEGER NOT NULL,
+    won INTEGER NOT NULL,
+    PRIMARY KEY (simulation_id, true_count)
+) WITHOUT ROWID;
+)sql";
+
 const Step kSteps[] = {
     {0, kSchemaV1},
     {1, kV1toV2},
     {2, kV2toV3},
+    {3, kV3toV4},
 };
 const int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 

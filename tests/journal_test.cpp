@@ -128,7 +128,7 @@ TEST(JournalRoundTrip, RoundsReadBackAsWrittenInOrderAcrossARestart) {
     EXPECT_EQ(again.rounds_of_session(session), expected);
 
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), std::to_string(kSchemaVersion));
     EXPECT_EQ(raw.one("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(raw.one("SELECT rules FROM session WHERE id = " + std::to_string(session)),
               "6 decks, dealer stands on soft 17");
@@ -201,6 +201,65 @@ TEST(JournalTableState, ResumeTakesOutWhatTheStateDoesNotKnowAndGoesOnInItsShoe)
     EXPECT_FALSE(j.resume());
 }
 
+// ---- Simulations ----
+
+// A simulation with every field away from its default, or one cancelled before its first shoe.
+Simulation made_up_simulation(bool played) {
+    Simulation s;
+    s.started = "2026-12-21T10:00:00Z";
+    s.version = "1.1";
+    s.rules = "6D,DD2,SA1,RS4,DAS,Surr";
+    s.shoes = 20000;
+    s.seed = 0xfedcba9876543210u; // past the signed range
+    if (!played) {
+        s.complete = false;
+        return s;
+    }
+    s.seats = 5;
+    s.seat = 3;
+    s.pen = 8250;
+    s.burn_shown = true;
+    s.flat = true;
+    s.max_bet = 4;
+    s.bankroll = 250.5;
+    s.trip = 600;
+    s.played = std::array<std::uint64_t, 2>{0, 19999};
+    for (std::size_t i = 0; i < kSimulationTotals; ++i)
+        s.totals[i] = 1000003 * static_cast<std::int64_t>(i) - 77;
+    s.totals[5] = std::int64_t{1} << 62; // sums of squares grow large
+    s.by_true_count = {{-10, 4, 8, -3}, {0, 900, 1000, -12}, {7, 31, 372, 55}};
+    return s;
+}
+
+TEST(JournalSimulations, AreKeptWholeBesideTheRoundsAcrossARestart) {
+    Folder f;
+    const std::string path = f.file(kFileName);
+    std::vector<Simulation> expected{made_up_simulation(true), made_up_simulation(false)};
+    {
+        Journal j;
+        ASSERT_TRUE(j.open(path)) << j.problem();
+        begin(j);
+        ASSERT_GT(j.write_round(made_up_round(1)), 0);
+        for (Simulation& s : expected) {
+            s.id = j.write_simulation(s);
+            ASSERT_GT(s.id, 0) << j.problem();
+        }
+        EXPECT_EQ(j.simulations(), expected);
+    }
+    Journal again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.simulations(), expected);
+    EXPECT_THAT(again.rounds_of_session(1), ::testing::SizeIs(1));
+
+    // A simulation without a time is kept with the time it was written.
+    Simulation now = made_up_simulation(false);
+    now.started.clear();
+    ASSERT_GT(again.write_simulation(now), 0);
+    EXPECT_THAT(again.simulations().back().started,
+                ::testing::MatchesRegex("20..-..-..T..:..:..Z"));
+    EXPECT_EQ(again.take_problem(), "");
+}
+
 // ---- A file of the first version ----
 
 TEST(JournalMigration, AFirstVersionFileIsBroughtUpToDateWithEveryRoundKept) {
@@ -255,13 +314,16 @@ TEST(JournalMigration, AFirstVersionFileIsBroughtUpToDateWithEveryRoundKept) {
     EXPECT_EQ(j.rounds_of_session(1), (std::vector<Round>{first, second}));
 
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), std::to_string(kSchemaVersion));
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_table_info('round') WHERE name = 'cards'"), "0");
     // The migrated rounds take their rows with them when taken back, like new ones.
     ASSERT_TRUE(j.remove_round(1));
     EXPECT_EQ(raw.one("SELECT count(*) FROM card WHERE round_id = 1"), "0");
     EXPECT_EQ(raw.one("SELECT count(*) FROM card WHERE round_id = 2"), "1");
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_foreign_key_check"), "0");
+    // And it keeps simulations from now on.
+    EXPECT_GT(j.write_simulation(made_up_simulation(true)), 0);
+    EXPECT_THAT(j.simulations(), ::testing::SizeIs(1));
 }
 
 // A file of the second version, its rows as the program wrote them: two rounds played, one
@@ -314,7 +376,7 @@ TEST(JournalMigration, ASecondVersionFileKeepsItsRoundsAndTakesATableState) {
         ASSERT_TRUE(j.keep_table({0, 5, 0, "the table"}));
     }
     Raw raw(path);
-    EXPECT_EQ(raw.one("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.one("PRAGMA user_version"), std::to_string(kSchemaVersion));
     EXPECT_EQ(raw.one("SELECT count(*) FROM pragma_foreign_key_check"), "0");
     Journal j;
     ASSERT_TRUE(j.open(path));

@@ -12,6 +12,8 @@ namespace velmora::ui {
 
 static_assert(std::is_same_v<MakeHistoryCharts, decltype(&velmora_make_history_charts)>,
               "the factory the window calls is the one the module exports");
+static_assert(std::is_same_v<MakeSimulationCharts, decltype(&velmora_make_simulation_charts)>,
+              "the factory the window calls is the one the module exports");
 
 const ChartsModule& charts_module() {
     static const ChartsModule module =
@@ -53,7 +55,10 @@ ChartsModule load_charts_module(const QString& file) {
         reinterpret_cast<Interface>(library.resolve("velmora_history_charts_interface"));
     const auto make =
         reinterpret_cast<MakeHistoryCharts>(library.resolve("velmora_make_history_charts"));
-    if (interface == nullptr || make == nullptr || interface() != kHistoryChartsInterface) {
+    const auto make_simulation =
+        reinterpret_cast<MakeSimulationCharts>(library.resolve("velmora_make_simulation_charts"));
+    if (interface == nullptr || make == nullptr || make_simulation == nullptr ||
+        interface() != kHistoryChartsInterface) {
         module.problem =
             QStringLiteral("The charts are not shown: %1 is not the charts module of this "
                            "version of Velmora.")
@@ -61,6 +66,7 @@ ChartsModule load_charts_module(const QString& file) {
         return module;
     }
     module.make = make;
+    module.make_simulation = make_simulation;
     return module;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Finding and loading the history window's charts module (see history_charts.h). It is loaded
-// the first time the history window is built, never at start-up, and stays loaded for the rest
+// Finding and loading the charts module (see history_charts.h). It is loaded the first time the
+// history or the simulation window is built, never at start-up, and stays loaded for the rest
 // of the run: the chart widgets' code lives in it.
 #include <QString>
 
@@ -11,13 +11,17 @@ namespace velmora::ui {
 
 struct ChartFonts;
 class HistoryCharts;
+class SimulationCharts;
 
 using MakeHistoryCharts = HistoryCharts* (*)(QWidget* parent, QBoxLayout* column,
                                              const ChartFonts& fonts);
+using MakeSimulationCharts = SimulationCharts* (*)(QWidget* parent, QBoxLayout* column,
+                                                   const ChartFonts& fonts);
 
-// The module as loaded: its factory, or why there is none, in words for the player.
+// The module as loaded: its factories, or why there are none, in words for the player.
 struct ChartsModule {
     MakeHistoryCharts make = nullptr;
+    MakeSimulationCharts make_simulation = nullptr;
     QString problem;
 };
 

@@ -18,6 +18,7 @@
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
+#include "ui/simulation_window.h"
 #include "ui/stats_window.h"
 #include "ui/window_fit.h"
 
@@ -43,6 +44,10 @@ void show_centred(QWidget& window, bool wanted, const placement::Rect& area) {
 constexpr placement::Side kHistoryOrder[] = {placement::Side::Below, placement::Side::Right,
                                              placement::Side::Left, placement::Side::Above};
 constexpr double kHistoryLeast = 0.7;
+constexpr std::array<ViewSetting, 4> kHistoryKeys{kHistoryLeftKey, kHistoryTopKey, kHistoryWidthKey,
+                                                  kHistoryHeightKey};
+constexpr std::array<ViewSetting, 4> kSimulationKeys{kSimulationLeftKey, kSimulationTopKey,
+                                                     kSimulationWidthKey, kSimulationHeightKey};
 
 } // namespace
 
@@ -52,6 +57,7 @@ Desktop::Desktop(SettingsStore& store, HelpOpener help, std::string journal)
 
 // The dialogs go before the main window that may be their parent.
 Desktop::~Desktop() {
+    simulation_.reset();
     history_.reset();
     analysis_.reset();
     stats_.reset();
@@ -133,17 +139,21 @@ void Desktop::toggle_history() {
         return;
     }
     w.render(shell_.round_history());
+    place_beside(w, kHistoryKeys, QSize(kHistoryWidth, kHistoryHeight));
+}
+
+void Desktop::place_beside(QWidget& w, const std::array<ViewSetting, 4>& keys, QSize first) {
     // Where it was left, at the size it was left at; the first time below or beside the table.
     const double dpi = logical_dpi(main_.get());
-    const auto left = read_setting(shell_.store(), kHistoryLeftKey);
-    const auto top = read_setting(shell_.store(), kHistoryTopKey);
-    const auto width = read_setting(shell_.store(), kHistoryWidthKey);
-    const auto height = read_setting(shell_.store(), kHistoryHeightKey);
+    const auto left = read_setting(shell_.store(), keys[0]);
+    const auto top = read_setting(shell_.store(), keys[1]);
+    const auto width = read_setting(shell_.store(), keys[2]);
+    const auto height = read_setting(shell_.store(), keys[3]);
     std::optional<QPoint> at;
     if (left && top) at = QPoint(to_px(*left, dpi), to_px(*top, dpi));
     const QSize size = width && height && *width > 0 && *height > 0
                            ? to_px_size(*width, *height, dpi)
-                           : to_px_size(kHistoryWidth, kHistoryHeight, dpi * ui::zoom());
+                           : to_px_size(first.width(), first.height(), dpi * ui::zoom());
     // Never below the size its layout needs.
     auto place = [&](QSize least) {
         placement::Window window = measure(w);
@@ -167,16 +177,20 @@ void Desktop::toggle_history() {
 
 void Desktop::hide_history() {
     if (!history_shown()) return;
-    // Kept at once, as the analysis window's place is, so that the next run finds it too.
-    const double dpi = logical_dpi(history_.get());
-    const QRect frame = history_->frameGeometry();
-    SettingsStore& store = shell_.store();
-    write_setting(store, kHistoryLeftKey, to_twips(frame.x(), dpi));
-    write_setting(store, kHistoryTopKey, to_twips(frame.y(), dpi));
-    write_setting(store, kHistoryWidthKey, to_twips(history_->width(), dpi));
-    write_setting(store, kHistoryHeightKey, to_twips(history_->height(), dpi));
-    static_cast<void>(store.commit());
+    keep_place(*history_, kHistoryKeys);
     history_->hide();
+}
+
+void Desktop::keep_place(const QWidget& w, const std::array<ViewSetting, 4>& keys) {
+    // Kept at once, as the analysis window's place is, so that the next run finds it too.
+    const double dpi = logical_dpi(&w);
+    const QRect frame = w.frameGeometry();
+    SettingsStore& store = shell_.store();
+    write_setting(store, keys[0], to_twips(frame.x(), dpi));
+    write_setting(store, keys[1], to_twips(frame.y(), dpi));
+    write_setting(store, keys[2], to_twips(w.width(), dpi));
+    write_setting(store, keys[3], to_twips(w.height(), dpi));
+    static_cast<void>(store.commit());
 }
 
 std::vector<placement::Rect> Desktop::frames_beside(const QWidget* except) const {
@@ -184,6 +198,7 @@ std::vector<placement::Rect> Desktop::frames_beside(const QWidget* except) const
     if (history_shown() && history_.get() != except) out.push_back(frame_of(*history_));
     if (analysis_ != nullptr && analysis_->window().isVisible() && &analysis_->window() != except)
         out.push_back(frame_of(analysis_->window()));
+    if (simulation_shown() && simulation_.get() != except) out.push_back(frame_of(*simulation_));
     return out;
 }
 
@@ -262,8 +277,11 @@ void Desktop::render() {
         if (analysis_ != nullptr) analysis_->render(shell_.table());
     }
     if (history_shown()) history_->render(shell_.round_history());
+    if (simulation_ != nullptr) simulation_->set_rules(shell_.rules());
     if (w.ended) {
         rules_->hide();
+        if (simulation_ != nullptr) simulation_->cancel();
+        hide_simulation();
         hide_history();
         if (analysis_ != nullptr) analysis_->end();
         if (main_ != nullptr) {
@@ -302,6 +320,32 @@ bool Desktop::analysis_open() const {
 
 AnalysisWindow* Desktop::analysis_window() {
     return analysis_ != nullptr ? &analysis_->window() : nullptr;
+}
+
+void Desktop::toggle_simulation() {
+    if (main_ == nullptr || shell_.windows().ended) return;
+    if (simulation_ == nullptr) {
+        simulation_ = std::make_unique<SimulationWindow>(main_.get(), journal_);
+        simulation_->on_close = [this] { hide_simulation(); };
+        simulation_->on_help = [this] { open_help(); };
+        simulation_->set_rules(shell_.rules());
+    }
+    if (simulation_->isVisible()) {
+        hide_simulation();
+        return;
+    }
+    simulation_->read_kept();
+    place_beside(*simulation_, kSimulationKeys, QSize(kSimulationWidth, kSimulationHeight));
+}
+
+void Desktop::hide_simulation() {
+    if (!simulation_shown()) return;
+    keep_place(*simulation_, kSimulationKeys);
+    simulation_->hide();
+}
+
+bool Desktop::simulation_shown() const {
+    return simulation_ != nullptr && simulation_->isVisible();
 }
 
 void Desktop::report_placement() {

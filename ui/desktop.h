@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows around one Shell. Every click calls one shell handler, then every
 // window is rendered again from the shell's records; the windows keep nothing of their own.
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -8,11 +9,13 @@
 #include <vector>
 
 #include "journal/journal.h"
+#include "rules/settings.h"
 #include "ui/help.h"
 #include "ui/host.h"
 #include "ui/shell/placement.h"
 #include "ui/shell/shell.h"
 
+class QSize;
 class QWidget;
 
 namespace velmora::ui {
@@ -23,6 +26,7 @@ class AnalysisDesk;
 class AnalysisWindow;
 class MainWindow;
 class RulesWindow;
+class SimulationWindow;
 class StatsWindow;
 
 class Desktop {
@@ -78,13 +82,19 @@ public:
     bool analysis_open() const;
     AnalysisWindow* analysis_window();
 
+    // F4 and the Simulation button: the simulation window opens beside the main window, or
+    // closes; a run goes on while it is closed. Built with the first opening; nullptr before.
+    void toggle_simulation();
+    bool simulation_shown() const;
+    SimulationWindow* simulation_window() { return simulation_.get(); }
+
     // Ctrl+= / Ctrl+- / Ctrl+0: every window's zoom a step up, a step down, or back to 100 %,
     // kept in the settings. A step up does nothing once the main window fills its screen.
     void zoom(int direction);
     int zoom_percent() const;
 
-    // The frames of the analysis and history windows that are open, but `except`'s: what a
-    // window opening beside the main window keeps clear of.
+    // The frames of the analysis, history and simulation windows that are open, but `except`'s:
+    // what a window opening beside the main window keeps clear of.
     std::vector<placement::Rect> frames_beside(const QWidget* except) const;
 
     // Called once, when the program has ended (Exit or the close box).
@@ -93,6 +103,12 @@ public:
 private:
     void build_main();
     void hide_history();
+    void hide_simulation();
+    // A resizable window beside the main window: where it was left and at the size it was left
+    // at (kept under `keys`: left, top, width, height), the first time at `first` (twips) by
+    // the placement rules; shown.
+    void place_beside(QWidget& window, const std::array<ViewSetting, 4>& keys, QSize first);
+    void keep_place(const QWidget& window, const std::array<ViewSetting, 4>& keys);
     void apply_zoom();
     // The usable area of the main window's screen; before it shows, of the screen it opens on.
     placement::Rect main_area() const;
@@ -110,6 +126,7 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<StatsWindow> stats_;
     std::unique_ptr<AnalysisDesk> analysis_;
+    std::unique_ptr<SimulationWindow> simulation_;
     std::unique_ptr<KeyRouter> keys_; // the keys of the windows beside the table
     bool placed_ = false;
     bool end_reported_ = false;

@@ -1,5 +1,5 @@
-// The history window's charts, built as the module velmora-charts: the only code of the
-// program that links Qt Charts. It reads the history records and the look's colours, both
+// The history and simulation windows' charts, built as the module velmora-charts: the only code
+// of the program that links Qt Charts. It reads the history records and the look's colours, both
 // header-only, and is handed the window's fonts, so that it needs nothing from the program's
 // static libraries.
 #include "ui/history_charts.h"
@@ -8,6 +8,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBoxLayout>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
@@ -25,6 +26,10 @@ constexpr Rgb kRunningColour = rgb(0, 0, 192);
 constexpr Rgb kTrueColour = rgb(208, 96, 0);
 constexpr Rgb kResultColour = rgb(0, 128, 0);
 constexpr Rgb kOutcomeColour = rgb(128, 128, 255);
+constexpr Rgb kShareColour = rgb(176, 176, 255);
+constexpr Rgb kWinColour = rgb(0, 128, 0);
+constexpr Rgb kRuinColour = rgb(200, 40, 40);
+constexpr int kLowestCount = -10; // the simulation's true counts, -10 to +10
 
 QValueAxis* axis(const ChartFonts& fonts, const char* title, const char* format) {
     auto* a = new QValueAxis;
@@ -216,6 +221,130 @@ void Charts::render(const journal::History& h) {
     set_ticks(hands_axis_, 0, top, std::max(1.0, nice_step(top, 4)));
 }
 
+// The simulation's win by true count (a line, units won per unit bet, on the right axis) over
+// the share of the rounds at each count (bars, on the left), and the result over a trip.
+class RunCharts final : public SimulationCharts {
+public:
+    RunCharts(QWidget* parent, QBoxLayout* column, const ChartFonts& fonts);
+    void render(const SimulationChartData& data) override;
+
+private:
+    QChart* count_chart_ = nullptr;
+    QBarSet* shares_ = nullptr;
+    QValueAxis* share_axis_ = nullptr;
+    QLineSeries* win_ = nullptr;
+    QValueAxis* win_axis_ = nullptr;
+    QChart* trip_chart_ = nullptr;
+    QLineSeries* curve_ = nullptr;
+    QLineSeries* ruin_ = nullptr;
+    QValueAxis* result_axis_ = nullptr;
+    QValueAxis* density_axis_ = nullptr;
+};
+
+RunCharts::RunCharts(QWidget* parent, QBoxLayout* column, const ChartFonts& fonts) {
+    count_chart_ = new QChart;
+    shares_ = new QBarSet("Rounds");
+    shares_->setColor(colour(kShareColour));
+    auto* bars = new QBarSeries;
+    bars->append(shares_);
+    count_chart_->addSeries(bars);
+    win_ = line("Won per unit bet", kWinColour);
+    count_chart_->addSeries(win_);
+    // A bar and a point for each true count from -10 to +10, at 0 to 20 along the axis, which
+    // names every fifth.
+    auto* counts = new QCategoryAxis;
+    counts->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int tc = kLowestCount; tc <= -kLowestCount; tc += 5)
+        counts->append((tc > 0 ? QStringLiteral("+") : QString()) + QString::number(tc),
+                       tc - kLowestCount);
+    counts->setRange(-0.5, 2 * -kLowestCount + 0.5);
+    counts->setStartValue(-0.5);
+    counts->setTitleText("True count at the round's first card");
+    counts->setTitleFont(fonts.axis_title);
+    counts->setLabelsFont(fonts.text);
+    share_axis_ = axis(fonts, "% of rounds", "%.0f");
+    win_axis_ = axis(fonts, "% won", "%.0f");
+    share_axis_->setLabelsColor(colour(kOutcomeColour));
+    win_axis_->setLabelsColor(colour(kWinColour));
+    count_chart_->addAxis(counts, Qt::AlignBottom);
+    count_chart_->addAxis(share_axis_, Qt::AlignLeft);
+    count_chart_->addAxis(win_axis_, Qt::AlignRight);
+    bars->attachAxis(counts);
+    bars->attachAxis(share_axis_);
+    win_->attachAxis(counts);
+    win_->attachAxis(win_axis_);
+    win_->setPointsVisible(true);
+    column->addWidget(
+        chart_view(parent, fonts, "countWinChart", "The win by true count", count_chart_), 1);
+
+    trip_chart_ = new QChart;
+    curve_ = line("Normal curve from the run's mean and SD", kResultColour);
+    ruin_ = line("The bankroll lost", kRuinColour);
+    trip_chart_->addSeries(curve_);
+    trip_chart_->addSeries(ruin_);
+    result_axis_ = axis(fonts, "Units won", "%d");
+    density_axis_ = axis(fonts, "% per unit", "%.3f");
+    trip_chart_->addAxis(result_axis_, Qt::AlignBottom);
+    trip_chart_->addAxis(density_axis_, Qt::AlignLeft);
+    for (QLineSeries* s : {curve_, ruin_}) {
+        s->attachAxis(result_axis_);
+        s->attachAxis(density_axis_);
+    }
+    column->addWidget(chart_view(parent, fonts, "tripChart", "The result over a trip", trip_chart_),
+                      1);
+}
+
+void RunCharts::render(const SimulationChartData& d) {
+    QList<qreal> shares(2 * -kLowestCount + 1, 0);
+    QList<QPointF> wins;
+    double most_share = 0, win_low = -10, win_high = 10;
+    for (const SimulationChartData::Count& c : d.by_true_count) {
+        const int at = c.true_count - kLowestCount;
+        if (at < 0 || at >= shares.size()) continue;
+        shares[at] = 100 * c.share;
+        most_share = std::max(most_share, 100 * c.share);
+        if (c.win_rate) {
+            wins.append(QPointF(at, 100 * *c.win_rate));
+            win_low = std::min(win_low, 100 * *c.win_rate);
+            win_high = std::max(win_high, 100 * *c.win_rate);
+        }
+    }
+    for (qsizetype i = 0; i < shares.size(); ++i) {
+        if (i >= shares_->count())
+            shares_->append(shares[i]);
+        else if (shares_->at(i) != shares[i])
+            shares_->replace(i, shares[i]);
+    }
+    replace_if_changed(win_, wins);
+    const double share_top = std::max(10.0, most_share * 1.1);
+    set_ticks(share_axis_, 0, share_top, nice_step(share_top, 4));
+    set_ticks(win_axis_, win_low, win_high, nice_step(win_high - win_low, 4));
+
+    const bool trip = d.trip_rounds > 0 && !d.curve.empty();
+    trip_chart_->setTitle(trip ? QStringLiteral("The result after %L1 rounds").arg(d.trip_rounds)
+                               : QStringLiteral("The result over a trip"));
+    QList<QPointF> curve;
+    double top = 0;
+    for (const auto& [x, y] : d.curve) {
+        curve.append(QPointF(x, y));
+        top = std::max(top, y);
+    }
+    replace_if_changed(curve_, curve);
+    QList<QPointF> ruin;
+    if (trip && d.ruin) ruin = {QPointF(*d.ruin, 0), QPointF(*d.ruin, top * 1.05)};
+    replace_if_changed(ruin_, ruin);
+    ruin_->setVisible(!ruin.isEmpty());
+    if (trip) {
+        const double low = d.curve.front().first, high = d.curve.back().first;
+        set_ticks(result_axis_, low, high, nice_step(high - low, 6));
+        set_ticks(density_axis_, 0, top * 1.1, nice_step(top * 1.1, 4));
+        density_axis_->setLabelFormat(top >= 1 ? "%.1f" : top >= 0.1 ? "%.2f" : "%.3f");
+    } else {
+        set_ticks(result_axis_, -100, 100, 50);
+        set_ticks(density_axis_, 0, 1, 0.25);
+    }
+}
+
 } // namespace
 } // namespace velmora::ui
 
@@ -229,5 +358,11 @@ Q_DECL_EXPORT velmora::ui::HistoryCharts*
 velmora_make_history_charts(QWidget* parent, QBoxLayout* column,
                             const velmora::ui::ChartFonts& fonts) {
     return new velmora::ui::Charts(parent, column, fonts);
+}
+
+Q_DECL_EXPORT velmora::ui::SimulationCharts*
+velmora_make_simulation_charts(QWidget* parent, QBoxLayout* column,
+                               const velmora::ui::ChartFonts& fonts) {
+    return new velmora::ui::RunCharts(parent, column, fonts);
 }
 }

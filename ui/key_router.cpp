@@ -38,8 +38,9 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const auto binding = binding_for(*key);
     if (!binding) return false;
-    const bool toggle =
-        binding->action == KeyAction::Analysis || binding->action == KeyAction::History;
+    const bool toggle = binding->action == KeyAction::Analysis ||
+                        binding->action == KeyAction::History ||
+                        binding->action == KeyAction::Simulation;
     // Escape closes the window it is typed in.
     const bool table = window->property(kTableKeys).toBool() && !takes_typing(*widget) &&
                        binding->action != KeyAction::Close;

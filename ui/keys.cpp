@@ -20,7 +20,7 @@ constexpr KeyAction kOthers = KeyAction::Others;
 // Another seat's card is Alt with the rank's key. Alt leaves the key code as it is on every
 // layout (Shift turns a digit into another key on most), keeps Ctrl for the program's commands,
 // and is held with the thumb through a run of other seats' cards.
-constexpr std::array<KeyBinding, 54> kBindings{{
+constexpr std::array<KeyBinding, 55> kBindings{{
     {Qt::Key_A, kNone, true, kClick, "ace", "A"},
     {Qt::Key_1, kNone, true, kClick, "ace", "1"},
     {Qt::Key_T, kNone, true, kClick, "ten", "T"},
@@ -68,6 +68,7 @@ constexpr std::array<KeyBinding, 54> kBindings{{
     {Qt::Key_F1, kNone, false, KeyAction::Help, nullptr, "F1"},
     {Qt::Key_F2, kNone, false, KeyAction::Analysis, "analysis", "F2"},
     {Qt::Key_F3, kNone, false, KeyAction::History, "history", "F3"},
+    {Qt::Key_F4, kNone, false, KeyAction::Simulation, "simulation", "F4"},
     {Qt::Key_Z, kCtrl, false, KeyAction::Undo, nullptr, "Ctrl+Z"},
     {Qt::Key_Y, kCtrl, false, KeyAction::Redo, nullptr, "Ctrl+Y"},
     {Qt::Key_Z, kCtrlShift, false, KeyAction::Redo, nullptr, "Ctrl+Shift+Z"},

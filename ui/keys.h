@@ -20,6 +20,7 @@ enum class KeyAction {
     Help,
     Analysis,
     History,
+    Simulation,
     Undo,
     Redo,
     ZoomIn,

@@ -205,7 +205,8 @@ const Control kControls[] = {
      {6930, 4170, 1050, 420}, {.fill = kConfigureGreen}},
     {"Command3", Kind::Button, "Exit", "Click to Exit this program.", {8040, 4170, 840, 420},
      {.fill = kRed}},
-    // The windows beside the table: above Stats, where the layout leaves room.
+    // The windows beside the table: above Stats, where the layout leaves room, the simulation's
+    // left of them.
     {"analysis", Kind::Button, "Analysis",
      "Click this to show or hide the Analysis Window: the exact value of every play.",
      {6930, 3150, 945, 420}, {.fill = kLightYellow}},
@@ -213,6 +214,11 @@ const Control kControls[] = {
      "Click this to show or hide the History Window: this shoe's cards, the session's rounds "
      "and their charts.",
      {7935, 3150, 945, 420}, {.fill = kLightYellow}},
+    {"simulation", Kind::Button, "Simulation",
+     "Click this to show or hide the Simulation Window: these rules played over many shoes "
+     "with the program's advice and bet.",
+     {5745, 3150, 1125, 420}, {.fill = kLightYellow}},
+
     // The messages that need no answer, along the bottom edge, so that no box stops the keys.
     {"strip", Kind::Label, "", nullptr, {60, kStripTop, 8835, kStripHeight}, kPlain},
 };
@@ -409,6 +415,8 @@ void MainWindow::connect_handlers() {
             [d] { d->toggle_analysis(); });
     connect(findChild<QAbstractButton*>("history"), &QAbstractButton::clicked, this,
             [d] { d->toggle_history(); });
+    connect(findChild<QAbstractButton*>("simulation"), &QAbstractButton::clicked, this,
+            [d] { d->toggle_simulation(); });
     on_click("Command3", [d, s] {
         d->report_placement();
         s->exit();
@@ -590,6 +598,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case KeyAction::History:
         desktop_.toggle_history();
+        break;
+    case KeyAction::Simulation:
+        desktop_.toggle_simulation();
         break;
     case KeyAction::Undo:
         desktop_.act([s] { s->undo(); });

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,10 @@
 #include "ui/charts_module.h"
 #include "ui/desktop.h"
 #include "ui/history_window.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
+#include "ui/simulation_window.h"
 #include "ui/splash.h"
 #include "ui/stats_window.h"
 #include "ui/test_screen.h"
@@ -244,7 +247,11 @@ int main(int argc, char** argv) {
     splash.close();
 
     velmora::MemoryStore store;
-    Desktop d(store, [](const QString&) {});
+    // A journal of its own, so that the simulation window has runs to keep.
+    QTemporaryDir journal_dir;
+    Desktop d(
+        store, [](const QString&) {},
+        QDir(journal_dir.path()).filePath("journal.sqlite").toStdString());
     d.start();
     ok = save(d.rules_window(), dir, "rules-start") && ok;
 
@@ -363,5 +370,47 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = save(no_charts, dir, "history-no-charts") && ok;
     no_charts.hide();
+
+    // The simulation window before a run, during one, and after it, on seeds that keep the
+    // figures the same from one set of pictures to the next.
+    using velmora::SimField;
+    d.toggle_simulation();
+    velmora::ui::SimulationWindow& sim = *d.simulation_window();
+    // At its first size: the offscreen screen is smaller than a desk's.
+    sim.resize(velmora::ui::to_px_size(velmora::ui::kSimulationWidth,
+                                       velmora::ui::kSimulationHeight,
+                                       velmora::ui::logical_dpi(&sim)));
+    sim.set_input(SimField::Seed, "20261221");
+    sim.set_input(SimField::Shoes, "1000");
+    QApplication::processEvents();
+    ok = save(sim, dir, "simulation-before") && ok;
+    sim.run();
+    auto wait_while = [](auto&& condition) {
+        const QDeadlineTimer deadline(300000);
+        while (condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    wait_while([&] { return sim.running(); });
+    sim.set_input(SimField::Shoes, "300000");
+    sim.run();
+    wait_while([&] {
+        return sim.running() &&
+               !sim.findChild<QLabel*>("progressText")->text().contains("rounds a second");
+    });
+    ok = save(sim, dir, "simulation-running") && ok;
+    wait_while([&] { return sim.running(); });
+    QApplication::processEvents();
+    ok = save(sim, dir, "simulation-after") && ok;
+    // A cancelled run, marked as partial.
+    sim.set_input(SimField::Seed, "7");
+    sim.run();
+    wait_while([&] {
+        return sim.running() &&
+               !sim.findChild<QLabel*>("progressText")->text().contains("rounds a second");
+    });
+    sim.cancel();
+    wait_while([&] { return sim.running(); });
+    QApplication::processEvents();
+    ok = save(sim, dir, "simulation-cancelled") && ok;
     return ok ? 0 : 1;
 }

@@ -129,6 +129,9 @@ const Expected kMainControls[] = {
     {"history", "History",
      "Click this to show or hide the History Window: this shoe's cards, the session's rounds and "
      "their charts. (key: F3)"},
+    {"simulation", "Simulation",
+     "Click this to show or hide the Simulation Window: these rules played over many shoes with "
+     "the program's advice and bet. (key: F4)"},
     {"strip", "", nullptr},
 };
 // clang-format on

@@ -78,12 +78,13 @@ struct Target {
     int weight;
 };
 
-// The keys the monkey types: those of the table, not F2 and F3, which would close the analysis
-// window it keeps open and open the history window that has tests of its own.
+// The keys the monkey types: those of the table, not F2, F3 and F4, which would close the analysis
+// window it keeps open and open the history and simulation windows that have tests of their own.
 std::vector<ui::KeyBinding> table_keys() {
     std::vector<ui::KeyBinding> keys;
     for (const ui::KeyBinding& b : ui::key_bindings())
-        if (b.action != ui::KeyAction::Analysis && b.action != ui::KeyAction::History)
+        if (b.action != ui::KeyAction::Analysis && b.action != ui::KeyAction::History &&
+            b.action != ui::KeyAction::Simulation)
             keys.push_back(b);
     return keys;
 }
@@ -102,10 +103,11 @@ protected:
         for (QWidget* window : windows) {
             if (!window->isVisible()) continue;
             for (auto* b : window->findChildren<QAbstractButton*>())
-                // The analysis window stays open instead, see below; the history window has
-                // tests of its own.
+                // The analysis window stays open instead, see below; the history and simulation
+                // windows have tests of their own.
                 if (b->window() == window && b->isVisible() && b->isEnabled() &&
-                    b->objectName() != "analysis" && b->objectName() != "history")
+                    b->objectName() != "analysis" && b->objectName() != "history" &&
+                    b->objectName() != "simulation")
                     all.push_back({b, How::Click, weight_of(b->objectName().toStdString())});
             for (auto* f : window->findChildren<ui::Field*>())
                 if (f->isVisible() && f->cursor().shape() == Qt::BitmapCursor)
