@@ -327,7 +327,8 @@ bool SimulationJob::start(const sim::Config& config, unsigned threads, Events ev
         thread_ = std::thread([post = post_, weak, cancel = cancel_, config, threads] {
             // The table comes first: this thread, and the simulator's threads, which take its
             // priority when it starts them, run at the lowest, so that a click never waits for
-            // a core. (Linux keeps a priority per thread; elsewhere this does nothing.)
+            // a core. (Linux keeps a priority per thread, and a new thread starts with its
+            // parent's.)
             static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
             auto deliver = [&](std::function<void(State&)> task) {
                 post([weak, task = std::move(task)] {
