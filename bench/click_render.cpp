@@ -2,7 +2,7 @@
 // the engine's advice pass to a main window painted from the new table, against the same for a
 // bare Qt window whose button only sets a label's text. Run offscreen:
 //
-//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS]
+//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS] [analysis]
 //
 // Two ways of rendering are timed. "Repainted" paints the whole window at once after the click
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
@@ -11,7 +11,8 @@
 // apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
 // random whole hands are played and every card click, and every card key, is timed to both
 // windows rendered. With a simulation running on every core but one, the main window's clicks
-// are timed again. The clicks are timed one by one and the medians printed.
+// are timed again. The clicks are timed one by one and the medians printed. With "analysis", only
+// the clicks and keys with the analysis window open are timed.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -283,21 +284,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmora::ui::prepare_application();
     const int clicks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const bool analysis_only = argc > 2 && std::string_view(argv[2]) == "analysis";
     fail_on_message_boxes();
-
-    // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
-    program_clicks(200, Render::Repaint);
-    bare_clicks(200, Render::Repaint);
 
     std::printf("click to rendered window, %d clicks each, %s platform\n", clicks,
                 QGuiApplication::platformName().toStdString().c_str());
-    for (Render render : {Render::Repaint, Render::Update, Render::None}) {
-        const std::string how = render == Render::Repaint  ? "window repainted"
-                                : render == Render::Update ? "window updated"
-                                                           : "nothing painted";
-        report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
-        report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
-        report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
+    if (!analysis_only) {
+        // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
+        program_clicks(200, Render::Repaint);
+        bare_clicks(200, Render::Repaint);
+        for (Render render : {Render::Repaint, Render::Update, Render::None}) {
+            const std::string how = render == Render::Repaint  ? "window repainted"
+                                    : render == Render::Update ? "window updated"
+                                                               : "nothing painted";
+            report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
+            report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
+            report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
+        }
     }
     analysis_clicks(200, Render::Repaint);
     for (Render render : {Render::Repaint, Render::Update, Render::None}) {
@@ -315,6 +318,7 @@ int main(int argc, char** argv) {
             report((what + ", both windows " + how).c_str(), t.both);
         }
     }
+    if (analysis_only) return 0;
     std::printf("while a simulation runs on %u threads:\n", velmora::simulation_threads());
     for (Render render : {Render::Repaint, Render::Update}) {
         const std::string how = render == Render::Repaint ? "repainted" : "updated";

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
+#include <QTextLayout>
+#include <memory>
 
 namespace velmora::ui {
 namespace {
@@ -52,16 +54,6 @@ constexpr qsizetype kMostPictures = 512;
 // The same for the laid-out lines of text: a count that changes shows a new text at each click.
 constexpr qsizetype kMostLines = 2048;
 
-// A line is laid out for its text, its font and the resolution of the device it is drawn on.
-struct LineKey {
-    QString text;
-    QFont font;
-    int dpi;
-    bool operator==(const LineKey&) const = default;
-};
-size_t qHash(const LineKey& key, size_t seed = 0) noexcept {
-    return qHashMulti(seed, key.text, key.font, key.dpi);
-}
 // The flags the cached line honours: alignment, left to right, and those that a text without
 // '&', tabs or line breaks leaves as it is.
 constexpr int kLineFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask |
@@ -73,6 +65,36 @@ constexpr int kLineFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask |
 size_t qHash(const CachedStyle::Key& key, size_t seed) noexcept {
     return qHashMulti(seed, key.element, key.state, key.width, key.height, key.direction,
                       key.line_width, key.mid_line_width, key.features, key.palette, key.ratio);
+}
+
+size_t qHash(const CachedStyle::LineKey& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
+
+const CachedStyle::TextLine& CachedStyle::laid_out(const QString& text, const QFont& font,
+                                                   QPaintDevice* device) const {
+    const LineKey key{text, font, device != nullptr ? device->logicalDpiY() : 0};
+    auto found = lines_.constFind(key);
+    if (found != lines_.constEnd()) return *found;
+    if (lines_.size() >= kMostLines) lines_.clear();
+    TextLine line;
+    line.layout = std::make_shared<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(Qt::LeftToRight);
+    line.layout->setTextOption(option);
+    line.layout->setCacheEnabled(true);
+    line.layout->beginLayout();
+    QTextLine l = line.layout->createLine();
+    l.setLineWidth(0x01000000);
+    l.setPosition(QPointF(0, 0));
+    line.layout->endLayout();
+    line.advance = l.horizontalAdvance();
+    line.natural = l.naturalTextWidth();
+    line.ascent = l.ascent();
+    line.descent = l.descent();
+    line.bounds_height = QFontMetrics(font, device).boundingRect(text).height();
+    return *lines_.insert(key, line);
 }
 
 CachedStyle::CachedStyle(QStyle* base) : QProxyStyle(base) {}
@@ -143,31 +165,6 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
     line.layout->lineAt(0).draw(painter, QPointF(r.x() + x, r.y() + y));
     if (clip) painter->restore();
     if (role != QPalette::NoRole) painter->setPen(saved);
-}
-
-const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device) {
-    static QHash<LineKey, TextLine> lines;
-    const LineKey key{text, font, device != nullptr ? device->logicalDpiY() : 0};
-    auto found = lines.constFind(key);
-    if (found != lines.constEnd()) return *found;
-    if (lines.size() >= kMostLines) lines.clear();
-    TextLine line;
-    line.layout = std::make_shared<QTextLayout>(text, font, device);
-    QTextOption option;
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    option.setTextDirection(Qt::LeftToRight);
-    line.layout->setTextOption(option);
-    line.layout->setCacheEnabled(true);
-    line.layout->beginLayout();
-    QTextLine l = line.layout->createLine();
-    l.setLineWidth(0x01000000);
-    l.setPosition(QPointF(0, 0));
-    line.layout->endLayout();
-    line.advance = l.horizontalAdvance();
-    line.natural = l.naturalTextWidth();
-    line.ascent = l.ascent();
-    line.descent = l.descent();
-    return *lines.insert(key, line);
 }
 
 } // namespace velmora::ui

@@ -4,12 +4,12 @@
 // framed fields and buttons after a click; drawn line by line each time, they cost most of it.
 #include <QFont>
 #include <QHash>
-#include <QPaintDevice>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QTextLayout>
+#include <QString>
 #include <memory>
-#include <utility>
+
+class QTextLayout;
 
 namespace velmora::ui {
 
@@ -35,19 +35,30 @@ public:
         bool operator==(const Key&) const = default;
     };
 
+    // A line of text laid out left to right with its trailing spaces, as the painter and the
+    // line field lay it out, kept for its text, font and resolution: shaped once, not at every
+    // paint. Also for the display fields, which paint their text from it.
+    struct TextLine {
+        std::shared_ptr<QTextLayout> layout;
+        qreal advance = 0, natural = 0, ascent = 0, descent = 0;
+        int bounds_height = 0; // of the font metrics' bounding rectangle of the text
+    };
+    const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device) const;
+
+    // A line is laid out for its text, its font and the resolution of the device it is drawn on.
+    struct LineKey {
+        QString text;
+        QFont font;
+        int dpi;
+        bool operator==(const LineKey&) const = default;
+    };
+
 private:
     mutable QHash<Key, QPixmap> pictures_;
+    mutable QHash<LineKey, TextLine> lines_;
 };
 
 size_t qHash(const CachedStyle::Key& key, size_t seed = 0) noexcept;
-
-// A line of text laid out left to right with its trailing spaces, as the painter lays it out,
-// kept for its text, font and resolution: its glyphs are shaped once, not at every paint.
-struct TextLine {
-    std::shared_ptr<QTextLayout> layout;
-    qreal advance = 0, natural = 0;
-    qreal ascent = 0, descent = 0;
-};
-const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device);
+size_t qHash(const CachedStyle::LineKey& key, size_t seed = 0) noexcept;
 
 } // namespace velmora::ui
