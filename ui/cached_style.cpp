@@ -28,6 +28,10 @@ bool copied(QStyle::PrimitiveElement element, const QWidget* widget) {
 }
 
 CachedStyle::Key key_of(QStyle::PrimitiveElement element, const QStyleOption& option, qreal ratio) {
+    // The high half of a palette's cache key numbers its brushes, which the palettes a window's
+    // controls inherit share; the low half tells those palettes apart, so that keyed on the
+    // whole, each of the rules window's options was drawn anew at start-up. A control's brushes
+    // change only with a palette set on it, which Qt resolves into brushes of a new number.
     CachedStyle::Key key{element,
                          static_cast<int>(option.state.toInt()),
                          option.rect.width(),
@@ -36,7 +40,7 @@ CachedStyle::Key key_of(QStyle::PrimitiveElement element, const QStyleOption& op
                          0,
                          0,
                          0,
-                         option.palette.cacheKey(),
+                         option.palette.cacheKey() >> 32,
                          ratio};
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(&option)) {
         key.line_width = frame->lineWidth;

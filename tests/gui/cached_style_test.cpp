@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -145,6 +146,41 @@ TEST(CachedStyle, AFieldShowsWhatTheLineFieldShows) {
                             << size.height() << " alignment " << a << " scale " << ratio;
                 }
             }
+}
+
+// The classic style, counting the option marks it draws.
+class CountingStyle : public QProxyStyle {
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorRadioButton) ++marks;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable int marks = 0;
+};
+
+TEST(CachedStyle, OptionsOfOneWindowShareTheirMarks) {
+    auto* counting = new CountingStyle;
+    ui::CachedStyle cached(counting);
+    // As in the rules window: options inheriting the window's palette, each its own object.
+    QWidget window;
+    window.resize(200, 60);
+    QRadioButton first("Not Allowed", &window), second("To Max 3 Hands", &window);
+    first.setGeometry(0, 0, 200, 20);
+    second.setGeometry(0, 30, 200, 20);
+    for (QWidget* w : {&first, &second})
+        w->setStyle(&cached);
+    ASSERT_NE(first.palette().cacheKey(), second.palette().cacheKey());
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&image);
+    EXPECT_EQ(counting->marks, 1);
+    // A colour set on one of them is a mark of its own.
+    QPalette p = second.palette();
+    p.setColor(QPalette::Base, Qt::yellow);
+    second.setPalette(p);
+    window.render(&image);
+    EXPECT_EQ(counting->marks, 2);
 }
 
 } // namespace
