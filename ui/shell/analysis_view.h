@@ -16,6 +16,9 @@ namespace velmora {
 
 inline constexpr const char* kWaitingForSpot =
     "Waiting for the player's two cards and the dealer's up card";
+// Once the dealer has a second card the player has no play left.
+inline constexpr const char* kDealerHasPlayed =
+    "The dealer has a second card: the player has no play left to value";
 
 // The shoe and the rules a round value belongs to.
 struct RoundKey {
