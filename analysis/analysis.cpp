@@ -24,7 +24,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "analysis/dealer.h"
 #include "analysis/flat_index.h"
@@ -171,7 +175,6 @@ struct Engine::Impl {
         bool runs_out = false;
         std::uint32_t asked = 0, known = 0;
         int first = -1; // its stand values in `stands`: per known slot or total, per up card
-        int nodes = -1; // its first node; the others follow by next_in_comp
     };
 
     struct Node {
@@ -181,7 +184,6 @@ struct Engine::Impl {
         int size = 0; // cards in `offset`, so children come after parents
         Hand hand;
         int link = -1;         // a follower: the node whose play it follows
-        int next_in_comp = -1; // the next node of another family on the same composition
         bool one_card = false; // a split hand waiting for its second card
         bool expanded = false;
         bool may_double = false;
@@ -201,12 +203,19 @@ struct Engine::Impl {
     std::vector<double> stands;
     std::vector<std::vector<int>> by_size;
     std::vector<Node> nodes;
-    std::vector<int> queue, deferred, order;
+    std::vector<int> queue, deferred;
     // Per node, without the look: against each up card the best value (or the followed
     // play's), then against each the value of standing; and the play per up card.
     std::vector<double> rows;
     std::vector<std::uint8_t> action;
-    std::vector<double> scratch, pass_out;
+    std::vector<double> scratch;
+    // A batch of the stand pass: up to eight compositions that ask for the same slots.
+    struct Batch {
+        std::uint8_t mask;
+        const int* which;
+        std::size_t used;
+    };
+    std::vector<Batch> batches;
     DealerDist dist{};
 
     // Split families per pair: the hands of family (pair, k), and the followers (pair, k, shoe).
@@ -215,7 +224,13 @@ struct Engine::Impl {
     std::array<int, kCards> further{}; // per pair: the further splits allowed, -1 no split
 
     static constexpr std::uint64_t kKeyMark = 1ull << 63;
+    // A node is known by its family and the cards taken out for it: a composition takes the
+    // low 50 bits, the family the ones above.
     static constexpr int kTagShift = 50;
+    FlatIndex node_index;
+    static std::uint64_t node_key(std::uint64_t offset, int family) {
+        return offset | static_cast<std::uint64_t>(family + 1) << kTagShift | kKeyMark;
+    }
 
     void begin(const std::array<int, kCards>& shoe, const Rules& r) {
         base = shoe;
@@ -224,6 +239,7 @@ struct Engine::Impl {
         ups.clear();
         families.clear();
         comp_index.clear();
+        node_index.clear();
         comps.clear();
         stands.clear();
         nodes.clear();
@@ -361,9 +377,9 @@ struct Engine::Impl {
     // follower is given the node it follows.
     int node(std::uint64_t offset, int family, const Hand& h, int size, bool one_card = false,
              int link = -1) {
+        const std::uint64_t key = node_key(offset, family);
+        if (const int found = node_index.find(key); found >= 0) return found;
         const int comp = comp_of(offset);
-        for (int i = comps[at(comp)].nodes; i >= 0; i = nodes[at(i)].next_in_comp)
-            if (nodes[at(i)].family == family) return i;
         const Family& f = families[at(family)];
         Node nd;
         nd.offset = offset;
@@ -377,8 +393,7 @@ struct Engine::Impl {
         nd.link = link;
         if (best_total(h) <= 21) ask(nd.comp, best_total(h));
         const int index = static_cast<int>(nodes.size());
-        nd.next_in_comp = comps[at(comp)].nodes;
-        comps[at(comp)].nodes = index;
+        node_index.insert(key, index);
         nodes.push_back(nd);
         if (!f.follows && !one_card && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11))
             deferred.push_back(index);
@@ -498,35 +513,114 @@ struct Engine::Impl {
                     if (missing >> t & 1u) stand_at(i, t, up) = -b + (1 - b) * stand_on(dist, t);
             }
         }
-        std::array<Counts, detail::kLanes> lane{};
-        std::array<int, detail::kLanes> which{};
-        std::array<std::uint8_t, detail::kSlots> slot{};
-        std::vector<double>& out = pass_out;
-        out.resize(detail::kLanes * detail::kSlots * kCards);
-        for (std::size_t mask = 1; mask < waiting.size(); ++mask) {
+        // The batches: eight compositions that ask for the same slots, each written to its own
+        // place in `stands`, so that they can run on several threads.
+        std::vector<Batch>& list = batches;
+        list.clear();
+        for (std::size_t mask = 1; mask < waiting.size(); ++mask)
+            for (std::size_t from = 0; from < waiting[mask].size(); from += detail::kLanes)
+                list.push_back({static_cast<std::uint8_t>(mask), waiting[mask].data() + from,
+                                std::min(detail::kLanes, waiting[mask].size() - from)});
+        // Room for every thread's passes, so that none allocates on its own thread.
+        for (Work& w : work) {
+            w.out.resize(detail::kLanes * detail::kSlots * kCards);
+            w.scratch.resize(std::max(w.scratch.size(), batch.scratch_size()));
+        }
+        in_parallel(list.size(), [&](std::size_t job, Work& w) {
+            const Batch& b = list[job];
+            std::array<Counts, detail::kLanes> lane{};
+            std::array<std::uint8_t, detail::kSlots> slot{};
             std::size_t slots = 0;
             for (std::size_t s = 0; s < detail::kSlots; ++s)
-                if (mask >> s & 1u) slot[slots++] = static_cast<std::uint8_t>(s);
-            const std::vector<int>& list = waiting[mask];
-            for (std::size_t from = 0; from < list.size(); from += detail::kLanes) {
-                const std::size_t used = std::min(detail::kLanes, list.size() - from);
-                for (std::size_t l = 0; l < used; ++l) {
-                    which[l] = list[from + l];
-                    const Comp& c = comps[at(which[l])];
-                    lane[l] = {c.n, c.left};
+                if (b.mask >> s & 1u) slot[slots++] = static_cast<std::uint8_t>(s);
+            for (std::size_t l = 0; l < b.used; ++l) {
+                const Comp& c = comps[at(b.which[l])];
+                lane[l] = {c.n, c.left};
+            }
+            batch.pass(lane.data(), b.used, slot.data(), slots, w.out.data(), w.scratch);
+            for (std::size_t l = 0; l < b.used; ++l)
+                for (std::size_t s = 0; s < slots; ++s) {
+                    const int total = slot[s] == 0 ? 16 : 16 + slot[s];
+                    std::copy_n(
+                        w.out.begin() + static_cast<std::ptrdiff_t>((l * slots + s) * kCards),
+                        kCards,
+                        stands.begin() +
+                            static_cast<std::ptrdiff_t>(stand_index(comps[at(b.which[l])], total)));
                 }
-                batch.pass(lane.data(), used, slot.data(), slots, out.data(), scratch);
-                for (std::size_t l = 0; l < used; ++l)
-                    for (std::size_t s = 0; s < slots; ++s) {
-                        const int total = slot[s] == 0 ? 16 : 16 + slot[s];
-                        std::copy_n(out.begin() +
-                                        static_cast<std::ptrdiff_t>((l * slots + s) * kCards),
-                                    kCards,
-                                    stands.begin() + static_cast<std::ptrdiff_t>(
-                                                         stand_index(comps[at(which[l])], total)));
-                    }
+        });
+    }
+
+    // Each thread's own room for the stand pass.
+    struct Work {
+        std::vector<double> scratch, out;
+    };
+    static constexpr std::size_t kMaxThreads = 4;
+    std::array<Work, kMaxThreads> work;
+    std::size_t most_threads = kMaxThreads;
+    // How many threads to use for `jobs` jobs of which `per_thread` are worth a thread.
+    std::size_t threads_for(std::size_t jobs, std::size_t per_thread) const {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        return std::min({most_threads, cores, std::max<std::size_t>(1, jobs / per_thread)});
+    }
+
+    // Starts run(w) on threads 1 .. threads - 1; `missing` is called for each that cannot be
+    // had, whose share the others then do.
+    template <class Run, class Missing>
+    static std::vector<std::jthread>
+    helpers(std::size_t threads, std::array<Work, kMaxThreads>& work, Run& run, Missing&& missing) {
+        std::vector<std::jthread> started;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                started.emplace_back(run, std::ref(work[t]));
+            } catch (const std::system_error&) {
+                missing();
             }
         }
+        return started;
+    }
+
+    // Runs job(0 .. jobs - 1) on up to kMaxThreads threads, this one among them, where there
+    // are enough jobs to be worth a thread: a big round's dealer passes take tens of
+    // milliseconds, a spot's a fraction of one. Each job writes only its own results, so the
+    // values do not depend on how the jobs fall to the threads.
+    template <class Job> void in_parallel(std::size_t jobs, Job&& job) {
+        std::atomic<std::size_t> next{0};
+        auto run = [&](Work& w) {
+            for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobs;)
+                job(j, w);
+        };
+        auto started = helpers(threads_for(jobs, 64), work, run, [] {});
+        run(work[0]);
+    }
+
+    // Runs job(i) for every i of every level, the last level first, each level once the one
+    // after it is done; on several threads where the levels hold enough.
+    template <class Job> void in_levels(const std::vector<std::vector<int>>& levels, Job&& job) {
+        constexpr std::size_t kChunk = 32;
+        std::size_t jobs = 0;
+        for (const auto& level : levels)
+            jobs += level.size();
+        const std::size_t threads = threads_for(jobs, 1024);
+        if (threads == 1) {
+            for (std::size_t b = levels.size(); b-- > 0;)
+                for (int i : levels[b])
+                    job(i);
+            return;
+        }
+        std::vector<std::atomic<std::size_t>> next(levels.size());
+        std::barrier sync(static_cast<std::ptrdiff_t>(threads));
+        auto run = [&](Work&) {
+            for (std::size_t b = levels.size(); b-- > 0;) {
+                const std::vector<int>& level = levels[b];
+                for (std::size_t j;
+                     (j = next[b].fetch_add(kChunk, std::memory_order_relaxed)) < level.size();)
+                    for (std::size_t k = j; k < std::min(j + kChunk, level.size()); ++k)
+                        job(level[k]);
+                sync.arrive_and_wait();
+            }
+        };
+        auto started = helpers(threads, work, run, [&] { sync.arrive_and_drop(); });
+        run(work[0]);
     }
 
     // The value of standing on `total` against a distribution of the dealer's final totals.
@@ -632,73 +726,72 @@ struct Engine::Impl {
             if (by_size.size() <= size) by_size.resize(size + 1);
             by_size[size].push_back(static_cast<int>(i));
         }
-        order.clear();
-        for (std::size_t b = by_size.size(); b-- > 0;)
-            order.insert(order.end(), by_size[b].begin(), by_size[b].end());
         const std::uint16_t every = all_ups();
-        for (int index : order) {
-            const std::size_t i = at(index);
-            const Node& nd = nodes[i];
-            const Comp& c = comps[at(nd.comp)];
-            double* v = &rows[i * 2 * kCards];
-            double* st = v + kCards;
-            std::uint8_t* act = &action[i * kCards];
-            const int t = best_total(nd.hand);
-            const double* known = t > 21 ? nullptr : &stands[stand_index(c, t)];
+        in_levels(by_size, [&](int i) { value_node(at(i), every); });
+    }
+
+    // A node's values against every up card, its children's known.
+    void value_node(std::size_t i, std::uint16_t every) {
+        const Node& nd = nodes[i];
+        const Comp& c = comps[at(nd.comp)];
+        double* v = &rows[i * 2 * kCards];
+        double* st = v + kCards;
+        std::uint8_t* act = &action[i * kCards];
+        const int t = best_total(nd.hand);
+        const double* known = t > 21 ? nullptr : &stands[stand_index(c, t)];
+        for (std::size_t u = 0; u < kCards; ++u) {
+            st[u] = known ? known[u] : -1;
+            v[u] = st[u];
+            act[u] = kStand;
+        }
+        if (c.left - 1 < 2) return; // nothing to draw: the hand stands as it is
+        // Hit and double against every up card at once: n_r times the child's value, less
+        // the up card's own rank, over the cards left.
+        std::array<double, kCards> hit{}, dbl{};
+        for (int r = 0; r < kRanks; ++r) {
+            const std::size_t sr = at(r);
+            const double n = c.n[sr];
+            if (n == 0) continue;
+            const double *cv = nullptr, *cs = nullptr;
+            rows_of(nd.child[sr], cv, cs);
+            // Against an up card of this rank, one of the n is the up card.
+            hit[sr] -= cv[sr];
+            dbl[sr] -= cs[sr];
             for (std::size_t u = 0; u < kCards; ++u) {
-                st[u] = known ? known[u] : -1;
-                v[u] = st[u];
-                act[u] = kStand;
+                hit[u] += n * cv[u];
+                dbl[u] += n * cs[u];
             }
-            if (c.left - 1 < 2) continue; // nothing to draw: the hand stands as it is
-            // Hit and double against every up card at once: n_r times the child's value, less
-            // the up card's own rank, over the cards left.
-            std::array<double, kCards> hit{}, dbl{};
-            for (int r = 0; r < kRanks; ++r) {
-                const std::size_t sr = at(r);
-                const double n = c.n[sr];
-                if (n == 0) continue;
-                const double *cv = nullptr, *cs = nullptr;
-                rows_of(nd.child[sr], cv, cs);
-                // Against an up card of this rank, one of the n is the up card.
-                hit[sr] -= cv[sr];
-                dbl[sr] -= cs[sr];
-                for (std::size_t u = 0; u < kCards; ++u) {
-                    hit[u] += n * cv[u];
-                    dbl[u] += n * cs[u];
-                }
-            }
-            const double inv = 1.0 / (c.left - 1);
-            // A doubled hand loses only its original bet to a dealer's blackjack.
-            const std::array<double, kCards> blackjack{c.n[at(kT)] * inv, c.n[at(kA)] * inv};
-            for (std::size_t u = 0; u < kCards; ++u) {
-                hit[u] *= inv;
-                dbl[u] = 2 * dbl[u] * inv + blackjack[u];
-            }
-            if (nd.one_card) {
-                // The second card of a split hand comes whatever it is.
-                for (int up : ups)
-                    v[at(up)] = hit[at(up)];
+        }
+        const double inv = 1.0 / (c.left - 1);
+        // A doubled hand loses only its original bet to a dealer's blackjack.
+        const std::array<double, kCards> blackjack{c.n[at(kT)] * inv, c.n[at(kA)] * inv};
+        for (std::size_t u = 0; u < kCards; ++u) {
+            hit[u] *= inv;
+            dbl[u] = 2 * dbl[u] * inv + blackjack[u];
+        }
+        if (nd.one_card) {
+            // The second card of a split hand comes whatever it is.
+            for (int up : ups)
+                v[at(up)] = hit[at(up)];
+            return;
+        }
+        const bool follows = families[at(nd.family)].follows;
+        const std::uint16_t mask = nd.draw_ups & every;
+        for (int up : ups) {
+            const std::size_t u = at(up);
+            if ((mask >> up & 1u) == 0 || c.n[u] < 1) continue;
+            if (follows) {
+                act[u] = nd.link >= 0 ? play_of(nd.link, up) : std::uint8_t{kStand};
+                v[u] = act[u] == kHit ? hit[u] : act[u] == kDouble ? dbl[u] : st[u];
                 continue;
             }
-            const bool follows = families[at(nd.family)].follows;
-            const std::uint16_t mask = nd.draw_ups & every;
-            for (int up : ups) {
-                const std::size_t u = at(up);
-                if ((mask >> up & 1u) == 0 || c.n[u] < 1) continue;
-                if (follows) {
-                    act[u] = nd.link >= 0 ? play_of(nd.link, up) : std::uint8_t{kStand};
-                    v[u] = act[u] == kHit ? hit[u] : act[u] == kDouble ? dbl[u] : st[u];
-                    continue;
-                }
-                if (hit[u] > v[u] + kTie) {
-                    v[u] = hit[u];
-                    act[u] = kHit;
-                }
-                if (nd.may_double && dbl[u] > v[u] + kTie) {
-                    v[u] = dbl[u];
-                    act[u] = kDouble;
-                }
+            if (hit[u] > v[u] + kTie) {
+                v[u] = hit[u];
+                act[u] = kHit;
+            }
+            if (nd.may_double && dbl[u] > v[u] + kTie) {
+                v[u] = dbl[u];
+                act[u] = kDouble;
             }
         }
     }
@@ -792,11 +885,8 @@ struct Engine::Impl {
     // The one-card node of a split family or follower.
     const Node* one_card_node(int family, int pair, int shoe, bool pair_in_base) const {
         if (family < 0) return nullptr;
-        const int comp = comp_index.find(split_offset(pair, shoe, pair_in_base) | kKeyMark);
-        if (comp < 0) return nullptr;
-        for (int i = comps[at(comp)].nodes; i >= 0; i = nodes[at(i)].next_in_comp)
-            if (nodes[at(i)].family == family) return &nodes[at(i)];
-        return nullptr;
+        const int i = node_index.find(node_key(split_offset(pair, shoe, pair_in_base), family));
+        return i < 0 ? nullptr : &nodes[at(i)];
     }
 
     // The value of splitting a pair against one up card.
@@ -1181,6 +1271,10 @@ double Engine::round(const Shoe& shoe, const Rules& rules) {
         sum += shoe.count[at(up)] * for_up / (static_cast<double>(left) * (left - 1));
     }
     return sum / total;
+}
+
+void Engine::set_threads(std::size_t most) {
+    impl_->most_threads = std::clamp<std::size_t>(most, 1, Impl::kMaxThreads);
 }
 
 Values analyse(const Spot& spot) {

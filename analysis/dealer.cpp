@@ -1,8 +1,6 @@
 #include "analysis/dealer.h"
 
 #include <algorithm>
-#include <experimental/simd>
-#include <type_traits>
 
 #include "analysis/flat_index.h"
 
@@ -97,7 +95,15 @@ void DealerGraph::pass(const Counts& c, DealerDist& out, std::vector<double>& re
     }
 }
 
-StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) {
+bool StandPass::avx2_available() {
+#ifdef VELMORA_AVX2_KERNEL
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) : avx2_(avx2_available()) {
     // What an ending pays a player's slot: the dealer's bust, a total 17 .. 21, a blackjack.
     constexpr int kBust = 22, kNatural = 23;
     auto pays = [](int outcome) {
@@ -157,9 +163,14 @@ StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) {
             else if (total > 17 || (total == 17 && !(hits_soft_17 && hard == 7 && ace)))
                 ending = total;
             if (ending != 0) {
-                if (new_class)
-                    endings_.push_back({static_cast<std::uint16_t>(cls),
-                                        static_cast<std::uint8_t>(r), pays(ending)});
+                if (new_class) {
+                    StandEnding e;
+                    e.cls = static_cast<std::uint16_t>(cls);
+                    e.rank = static_cast<std::uint8_t>(r);
+                    const std::array<double, kSlots> p = pays(ending);
+                    std::copy(p.begin(), p.end(), e.pays);
+                    endings_.push_back(e);
+                }
                 continue;
             }
             Hand child = h;
@@ -184,7 +195,7 @@ StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) {
     // What each hand's own cards take from its class's endings.
     std::vector<std::array<double, kSlots>> held(hands.size());
     for (std::size_t i = 0; i < hands.size(); ++i)
-        for (const Ending& e : endings_)
+        for (const StandEnding& e : endings_)
             if (e.cls == hands[i].cls && hands[i].held[e.rank] > 0)
                 for (std::size_t s = 0; s < kSlots; ++s)
                     held[i][s] += hands[i].held[e.rank] * e.pays[s];
@@ -216,9 +227,11 @@ StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) {
         for (std::size_t s = 0; s < kSlots; ++s)
             held_[s].push_back(held[order[i]][s]);
         for (const auto& [child, rank] : h.next) {
-            const std::pair<std::uint8_t, std::uint8_t> f{static_cast<std::uint8_t>(rank),
-                                                          h.held[static_cast<std::size_t>(rank)]};
-            auto it = std::find(factors_.begin(), factors_.end(), f);
+            const StandFactor f{static_cast<std::uint8_t>(rank),
+                                h.held[static_cast<std::size_t>(rank)]};
+            auto it = std::find_if(factors_.begin(), factors_.end(), [&](const StandFactor& x) {
+                return x.rank == f.rank && x.held == f.held;
+            });
             if (it == factors_.end()) it = factors_.insert(factors_.end(), f);
             edges_.push_back({place[static_cast<std::size_t>(child)],
                               static_cast<std::uint16_t>(it - factors_.begin())});
@@ -228,98 +241,49 @@ StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) {
         if (r >= 0) r = static_cast<int>(row_of(1) + place[static_cast<std::size_t>(r)]);
 }
 
-// The pass for a fixed number of slots, so that the inner loops are unrolled.
-template <std::size_t S>
-void StandPass::run(const Counts* c, std::size_t lanes, const std::uint8_t* slot, double* out,
-                    std::vector<double>& scratch) const {
-    constexpr std::size_t L = kLanes;
-    using Vec = std::experimental::fixed_size_simd<double, L>;
-    constexpr auto kAligned = std::experimental::element_aligned;
+StandTables StandPass::tables() const {
+    StandTables t;
+    t.nodes = nodes_.data();
+    t.node_count = nodes_.size();
+    t.edges = edges_.data();
+    t.factors = factors_.data();
+    t.factor_count = factors_.size();
+    t.endings = endings_.data();
+    t.ending_count = endings_.size();
+    for (std::size_t s = 0; s < kSlots; ++s)
+        t.held[s] = held_[s].data();
+    t.root = root_.data();
+    t.classes = static_cast<std::size_t>(classes_);
+    t.sizes = static_cast<std::size_t>(max_cards_) + 1;
+    t.places = places_;
+    return t;
+}
 
-    const std::size_t classes = static_cast<std::size_t>(classes_);
-    const std::size_t sizes = static_cast<std::size_t>(max_cards_) + 1;
-    const std::size_t need = (kCards + factors_.size() + sizes + classes * S + 2 * places_ * S) * L;
-    // A row of lanes is a cache line: the rows start on one.
-    constexpr std::size_t kLine = 64;
-    if (scratch.size() < need + kLine / sizeof(double))
-        scratch.resize(need + kLine / sizeof(double));
-    // Per lane: the count of each rank, each factor, one over the cards left below each hand
-    // size, each class's endings per slot, then two rows of places for the hands' values per
-    // slot.
-    double* count = scratch.data();
-    while (reinterpret_cast<std::uintptr_t>(count) % kLine != 0)
-        ++count;
-    double* factor = count + kCards * L;
-    double* inverse = factor + factors_.size() * L;
-    double* ends = inverse + sizes * L;
-    double* g = ends + classes * S * L;
-
-    for (std::size_t l = 0; l < L; ++l) {
-        const Counts& k = c[l < lanes ? l : 0];
-        for (std::size_t r = 0; r < kCards; ++r)
-            count[r * L + l] = k.n[r];
-        for (std::size_t m = 1; m < sizes; ++m)
-            inverse[m * L + l] = 1.0 / (k.left - static_cast<int>(m));
-    }
-    for (std::size_t f = 0; f < factors_.size(); ++f)
-        (Vec(count + factors_[f].first * L, kAligned) - Vec(factors_[f].second))
-            .copy_to(factor + f * L, kAligned);
-    std::fill(ends, ends + classes * S * L, 0.0);
-    for (const Ending& e : endings_)
-        for (std::size_t s = 0; s < S; ++s) {
-            double* to = ends + (static_cast<std::size_t>(e.cls) * S + s) * L;
-            (Vec(to, kAligned) + Vec(e.pays[slot[s]]) * Vec(count + e.rank * L, kAligned))
-                .copy_to(to, kAligned);
-        }
-
-    std::array<const double*, S> held;
-    for (std::size_t s = 0; s < S; ++s)
-        held[s] = held_[slot[s]].data();
-    const Edge* edge = edges_.data();
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const Node nd = nodes_[i];
-        const double* end = ends + static_cast<std::size_t>(nd.cls) * S * L;
-        std::array<Vec, S> acc;
-        for (std::size_t s = 0; s < S; ++s)
-            acc[s] = Vec(end + s * L, kAligned) - Vec(held[s][i]);
-        const double* children = g + static_cast<std::size_t>(nd.children) * S * L;
-        for (const Edge* stop = edge + nd.edges; edge != stop; ++edge) {
-            const Vec w(factor + static_cast<std::size_t>(edge->factor) * L, kAligned);
-            const double* from = children + static_cast<std::size_t>(edge->child) * S * L;
-            for (std::size_t s = 0; s < S; ++s)
-                acc[s] += w * Vec(from + s * L, kAligned);
-        }
-        const Vec inv(inverse + static_cast<std::size_t>(nd.size) * L, kAligned);
-        double* to = g + static_cast<std::size_t>(nd.row) * S * L;
-        for (std::size_t s = 0; s < S; ++s)
-            (acc[s] * inv).copy_to(to + s * L, kAligned);
-    }
-    // The up cards are the hands of one card, the last done.
-    for (std::size_t u = 0; u < kCards; ++u) {
-        if (root_[u] < 0) continue;
-        const double* from = g + static_cast<std::size_t>(root_[u]) * S * L;
-        for (std::size_t l = 0; l < lanes; ++l)
-            for (std::size_t s = 0; s < S; ++s)
-                out[(l * S + s) * kCards + u] = from[s * L + l];
-    }
+std::size_t StandPass::scratch_size() const {
+    return stand_work(tables(), kSlots);
 }
 
 void StandPass::pass(const Counts* c, std::size_t lanes, const std::uint8_t* slot,
                      std::size_t slots, double* out, std::vector<double>& scratch) const {
-    switch (slots) {
-    case 1:
-        return run<1>(c, lanes, slot, out, scratch);
-    case 2:
-        return run<2>(c, lanes, slot, out, scratch);
-    case 3:
-        return run<3>(c, lanes, slot, out, scratch);
-    case 4:
-        return run<4>(c, lanes, slot, out, scratch);
-    case 5:
-        return run<5>(c, lanes, slot, out, scratch);
-    default:
-        return run<6>(c, lanes, slot, out, scratch);
+    const StandTables t = tables();
+    std::array<int, kLanes * kCards> count{};
+    std::array<int, kLanes> left{};
+    for (std::size_t l = 0; l < lanes; ++l) {
+        std::copy(c[l].n.begin(), c[l].n.end(),
+                  count.begin() + static_cast<std::ptrdiff_t>(l * kCards));
+        left[l] = c[l].left;
     }
+    const std::size_t need = stand_work(t, slots);
+    if (scratch.size() < need) scratch.resize(need);
+    // The kernel's rows start on a cache line.
+    double* work = scratch.data();
+    while (reinterpret_cast<std::uintptr_t>(work) % 64 != 0)
+        ++work;
+#ifdef VELMORA_AVX2_KERNEL
+    if (avx2_)
+        return stand_kernel_avx2(t, count.data(), left.data(), lanes, slot, slots, out, work);
+#endif
+    stand_kernel(t, count.data(), left.data(), lanes, slot, slots, out, work);
 }
 
 } // namespace velmora::analysis::detail

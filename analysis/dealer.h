@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/stand_kernel.h"
 
 namespace velmora::analysis::detail {
 
@@ -34,12 +35,9 @@ struct Counts {
     int left = 0;
 };
 
-// How many compositions the stand pass works on at once.
-inline constexpr std::size_t kLanes = 8;
+static_assert(kKernelRanks == kCards);
 
-// The player's totals a stand value is asked for: 16 or less (they all win only when the
-// dealer busts), then 17 .. 21.
-inline constexpr std::size_t kSlots = 6;
+// A player's total as the stand pass's slot.
 constexpr std::size_t slot_of(int total) {
     return total <= 16 ? 0 : static_cast<std::size_t>(total - 16);
 }
@@ -88,40 +86,27 @@ public:
     void pass(const Counts* c, std::size_t lanes, const std::uint8_t* slot, std::size_t slots,
               double* out, std::vector<double>& scratch) const;
 
-private:
-    template <std::size_t S>
-    void run(const Counts* c, std::size_t lanes, const std::uint8_t* slot, double* out,
-             std::vector<double>& scratch) const;
+    // The room pass() needs in `scratch` for any number of slots: given it, pass() allocates
+    // nothing.
+    std::size_t scratch_size() const;
 
-    // A child of a hand has one card more, so the pass needs the values of two sizes of hand
-    // at a time: they take turns in two rows of places, by the size's parity, and a hand is
-    // known by its place among the hands of its size.
-    struct Edge {
-        std::uint16_t child;  // its place
-        std::uint16_t factor; // into factors_: the rank and how many of it the hand holds
-    };
-    // A hand, children before parents, its edges following the previous hand's.
-    struct Node {
-        std::uint8_t cls = 0;       // its hard total, ace and whether it is only the up card
-        std::uint8_t size = 0;      // cards, up card included
-        std::uint8_t edges = 0;     // children that do not end the hand
-        std::uint16_t row = 0;      // its place, in the row of its size's parity
-        std::uint16_t children = 0; // the start of its children's row
-    };
-    // Where a class's ending cards lead: the rank and the stand value it gives each slot.
-    struct Ending {
-        std::uint16_t cls;
-        std::uint8_t rank;
-        std::array<double, kSlots> pays{};
-    };
-    std::vector<Node> nodes_;
-    // Per slot and hand: what the hand's own cards take from its class's endings.
+    // Whether the pass runs on AVX2, where the processor has it (the default there); the
+    // values are the same either way.
+    void use_avx2(bool on) { avx2_ = on && avx2_available(); }
+    bool avx2() const { return avx2_; }
+    static bool avx2_available();
+
+private:
+    StandTables tables() const;
+
+    std::vector<StandNode> nodes_;
     std::array<std::vector<double>, kSlots> held_;
     std::size_t places_ = 0; // the most hands of one size
-    std::vector<Edge> edges_;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> factors_;
-    std::vector<Ending> endings_;
+    std::vector<StandEdge> edges_;
+    std::vector<StandFactor> factors_;
+    std::vector<StandEnding> endings_;
     std::array<int, kCards> root_{}; // the node of each up card, -1 if not valued
+    bool avx2_ = false;
     int classes_ = 0;
     int max_cards_ = 0;
 };

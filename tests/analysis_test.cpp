@@ -908,7 +908,7 @@ TEST(AnalysisSpot, StandPassAgreesWithTheDealersGraphForEveryUpCard) {
     std::mt19937 rng(7);
     std::vector<double> scratch;
     for (const bool h17 : {false, true}) {
-        const detail::StandPass pass(0x3FF, h17);
+        detail::StandPass pass(0x3FF, h17);
         std::array<detail::Counts, detail::kLanes> lanes{};
         for (auto& c : lanes) {
             do {
@@ -945,7 +945,39 @@ TEST(AnalysisSpot, StandPassAgreesWithTheDealersGraphForEveryUpCard) {
                         << "up " << up << " total " << total << (h17 ? " H17" : "");
                 }
             }
+        // Where the processor has AVX2 the pass runs on it: the values are the same to the last
+        // bit as on the narrower loop, for any number of slots and of lanes.
+        if (!detail::StandPass::avx2_available()) continue;
+        ASSERT_TRUE(pass.avx2());
+        for (std::size_t n = 1; n <= slots.size(); ++n) {
+            const std::size_t used = n == 1 ? 3 : lanes.size();
+            std::vector<double> wide(out.size()), narrow(out.size());
+            pass.use_avx2(true);
+            pass.pass(lanes.data(), used, slots.data() + slots.size() - n, n, wide.data(), scratch);
+            pass.use_avx2(false);
+            pass.pass(lanes.data(), used, slots.data() + slots.size() - n, n, narrow.data(),
+                      scratch);
+            EXPECT_EQ(wide, narrow) << n << " slots" << (h17 ? " H17" : "");
+        }
     }
+}
+
+TEST(AnalysisRound, ThreadsDoNotChangeAValue) {
+    // A big question spreads its dealer passes and its values over threads; each writes only
+    // its own results, so the values are the same to the last bit.
+    Engine one, several;
+    one.set_threads(1);
+    several.set_threads(4);
+    Shoe shoe = fresh(2);
+    shoe[Card::T] -= 5;
+    shoe[Card::N5] -= 3;
+    EXPECT_EQ(one.round(shoe, Rules{}), several.round(shoe, Rules{}));
+    Spot spot;
+    spot.shoe = shoe;
+    spot.player = {Card::N2, Card::N2};
+    spot.up = Card::N2;
+    spot.shoe[Card::N2] -= 3;
+    EXPECT_EQ(*one.spot(spot).split, *several.spot(spot).split);
 }
 
 // Which plays a spot allows: nullopt where the rules or the hand rule a play out.
