@@ -212,6 +212,25 @@ TEST(VelmoraEv, ARoundLineAnswersTheEnginesRound) {
     EXPECT_EQ(out["round"].get<double>(), engine.round(deck, rules));
 }
 
+TEST(VelmoraEv, ARoundThatUsesUpTheShoeWeighsTheDealersCertainBlackjack) {
+    // A T T 2: the player's two cards are A-T (a natural, paid 3 to 2), T-2 against the dealer's
+    // A-T (lost whichever card is up), T-T against A-2 (the dealer has no card to draw and stands
+    // on 13; a double with no card left is worth twice the stand) or A-2 against T-T (lost).
+    // Surrender halves the loss of A-2; under DD4 T-T cannot double.
+    const std::string shoe =
+        R"({"shoe":{"A":1,"T":2,"9":0,"8":0,"7":0,"6":0,"5":0,"4":0,"3":0,"2":1},"rules":{"resplit":"RS0",)";
+    const std::vector<std::pair<std::string, double>> cases{
+        {R"("Surr":false,"double":"DD2"},"round":true})", 1.0 / 3},
+        {R"("Surr":true,"double":"DD2"},"round":true})", 5.0 / 12},
+        {R"("Surr":false,"double":"DD4"},"round":true})", 1.0 / 6},
+    };
+    analysis::Engine engine;
+    for (const auto& [rules, exact] : cases)
+        EXPECT_NEAR(json::parse(ev::answer(shoe + rules, engine))["round"].get<double>(), exact,
+                    1e-15)
+            << rules;
+}
+
 } // namespace
 
 #include "support/ev_fuzz.h"
