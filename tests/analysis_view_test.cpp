@@ -164,7 +164,7 @@ TEST(AnalysisView, SaysWhatItWaitsForAndWhatTheEngineRefuses) {
     EXPECT_FALSE(s.view().spot);
     EXPECT_EQ(s.view().status, "This spot cannot be valued: " + *why);
 
-    // The player stands and the dealer draws: nothing is left to value.
+    // The player stands and the dealer draws: nothing is left to value until the next round.
     Session d;
     d.cards({Rank::T, Rank::N8, Rank::N9});
     d.shell.select(Hand::Dealer);
