@@ -24,14 +24,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <barrier>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "analysis/dealer.h"
 #include "analysis/flat_index.h"
+#include "analysis/workers.h"
 
 namespace velmora::analysis {
 namespace {
@@ -526,7 +524,7 @@ struct Engine::Impl {
             w.out.resize(detail::kLanes * detail::kSlots * kCards);
             w.scratch.resize(std::max(w.scratch.size(), batch.scratch_size()));
         }
-        in_parallel(list.size(), [&](std::size_t job, Work& w) {
+        in_parallel(list.size(), 64, [&](std::size_t job, Work& w) {
             const Batch& b = list[job];
             std::array<Counts, detail::kLanes> lane{};
             std::array<std::uint8_t, detail::kSlots> slot{};
@@ -557,70 +555,30 @@ struct Engine::Impl {
     static constexpr std::size_t kMaxThreads = 4;
     std::array<Work, kMaxThreads> work;
     std::size_t most_threads = kMaxThreads;
-    // How many threads to use for `jobs` jobs of which `per_thread` are worth a thread.
-    std::size_t threads_for(std::size_t jobs, std::size_t per_thread) const {
+    detail::Workers workers;
+
+    // Runs job(0 .. jobs - 1, its thread's Work) on up to most_threads threads, this one among
+    // them, where there are enough jobs to be worth a thread (`per_thread` each): a big round's
+    // dealer passes take tens of milliseconds, a spot's a fraction of one. Each job writes
+    // only its own results, so the values do not depend on how the jobs fall to the threads.
+    template <class Job> void in_parallel(std::size_t jobs, std::size_t per_thread, Job&& job) {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        return std::min({most_threads, cores, std::max<std::size_t>(1, jobs / per_thread)});
-    }
-
-    // Starts run(w) on threads 1 .. threads - 1; `missing` is called for each that cannot be
-    // had, whose share the others then do.
-    template <class Run, class Missing>
-    static std::vector<std::jthread>
-    helpers(std::size_t threads, std::array<Work, kMaxThreads>& work, Run& run, Missing&& missing) {
-        std::vector<std::jthread> started;
-        for (std::size_t t = 1; t < threads; ++t) {
-            try {
-                started.emplace_back(run, std::ref(work[t]));
-            } catch (const std::system_error&) {
-                missing();
-            }
-        }
-        return started;
-    }
-
-    // Runs job(0 .. jobs - 1) on up to kMaxThreads threads, this one among them, where there
-    // are enough jobs to be worth a thread: a big round's dealer passes take tens of
-    // milliseconds, a spot's a fraction of one. Each job writes only its own results, so the
-    // values do not depend on how the jobs fall to the threads.
-    template <class Job> void in_parallel(std::size_t jobs, Job&& job) {
-        std::atomic<std::size_t> next{0};
-        auto run = [&](Work& w) {
-            for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobs;)
-                job(j, w);
-        };
-        auto started = helpers(threads_for(jobs, 64), work, run, [] {});
-        run(work[0]);
+        const std::size_t threads =
+            std::min({most_threads, cores, std::max<std::size_t>(1, jobs / per_thread)});
+        workers.run(jobs, threads - 1, [&](std::size_t j, std::size_t t) { job(j, work[t]); });
     }
 
     // Runs job(i) for every i of every level, the last level first, each level once the one
-    // after it is done; on several threads where the levels hold enough.
+    // after it is done.
     template <class Job> void in_levels(const std::vector<std::vector<int>>& levels, Job&& job) {
         constexpr std::size_t kChunk = 32;
-        std::size_t jobs = 0;
-        for (const auto& level : levels)
-            jobs += level.size();
-        const std::size_t threads = threads_for(jobs, 1024);
-        if (threads == 1) {
-            for (std::size_t b = levels.size(); b-- > 0;)
-                for (int i : levels[b])
-                    job(i);
-            return;
+        for (std::size_t b = levels.size(); b-- > 0;) {
+            const std::vector<int>& level = levels[b];
+            in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
+                for (std::size_t k = c * kChunk; k < std::min((c + 1) * kChunk, level.size()); ++k)
+                    job(level[k]);
+            });
         }
-        std::vector<std::atomic<std::size_t>> next(levels.size());
-        std::barrier sync(static_cast<std::ptrdiff_t>(threads));
-        auto run = [&](Work&) {
-            for (std::size_t b = levels.size(); b-- > 0;) {
-                const std::vector<int>& level = levels[b];
-                for (std::size_t j;
-                     (j = next[b].fetch_add(kChunk, std::memory_order_relaxed)) < level.size();)
-                    for (std::size_t k = j; k < std::min(j + kChunk, level.size()); ++k)
-                        job(level[k]);
-                sync.arrive_and_wait();
-            }
-        };
-        auto started = helpers(threads, work, run, [&] { sync.arrive_and_drop(); });
-        run(work[0]);
     }
 
     // The value of standing on `total` against a distribution of the dealer's final totals.
