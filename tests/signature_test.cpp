@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::uint64_t kSignature = 0x7b82592879eacae3ULL;
+constexpr std::uint64_t kSignature = 0x0a0f771623ff732aULL;
 
 std::string hex(std::uint64_t v) {
     char buf[19];
