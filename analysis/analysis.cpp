@@ -1,22 +1,35 @@
-// The exact values. Everything is a recursion over the cards still in the shoe:
+// The exact values. Everything is worked out over a graph of the player's hands, built for the
+// question asked (a spot, or the whole next round) and valued against every up card it needs
+// at once:
 //
-// - The dealer's final total for a composition comes from a forward pass over a graph of the
-//   dealer's possible draws (one node per multiset of cards drawn below 17), built once per up
-//   card; each node's chance is carried to its children with the exact odds of the cards left.
-// - The player's values are a recursion over the cards the player draws, memoised on the cards
-//   taken out of the shoe since the spot began (packed five bits a rank) and on which hand is
-//   being played, so a composition reached in two orders is worked out once.
-// - Under an ace or a ten the dealer has looked: the hole card is any card but the one that
-//   makes a blackjack, in proportion to the cards left, and the player's next card follows from
-//   that (next_chances). The dealer's pass draws its hole card the same way.
+// - A node is a hand of one family (the spot's hand, a split hand played for a given number of
+//   further pair cards out, ...) and the cards taken out of the base shoe for it, packed five
+//   bits a rank; its children are the hand with one more card. The cards taken out are its
+//   composition, which several nodes (of other families, or reached in other orders) share.
+// - The values are worked out as if the dealer had not looked: then the hole card is any card,
+//   the player's next card is any card in proportion to the cards left, the same for every up
+//   card but for the up card itself, and a value after the look is a value before it
+//   conditioned once (peeked()). A hand's best play is the same either way.
+// - So the dealer deals every up card from the same cards, and one backward pass over the
+//   dealer's hands gives the value of standing against all ten up cards for a composition
+//   (detail::StandPass), eight compositions at a time, for just the player's totals that stand
+//   on it. Where the dealer can run out of cards, the dealer's graph for each up card gives the
+//   whole distribution (detail::DealerGraph).
+// - A hard 17 or more is drawn to only where, for some up card, a hit or a double could be
+//   worth as much as standing even if every card that does not bust won; the compositions only
+//   such a hit would reach are never worked out.
+// - The split value where a further split is allowed is worked out in split_value(), whose
+//   comment gives the method.
 #include "analysis/analysis.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <thread>
 
 #include "analysis/dealer.h"
 #include "analysis/flat_index.h"
+#include "analysis/workers.h"
 
 namespace velmora::analysis {
 namespace {
@@ -27,7 +40,10 @@ using detail::DealerGraph;
 using detail::kBustIndex;
 using detail::kValue;
 using detail::peek_rank;
+using detail::StandPass;
 constexpr int kA = detail::kAce;
+constexpr int kT = detail::kTen;
+constexpr int kRanks = static_cast<int>(kCards);
 
 // Ties between plays closer than this go to the earlier play.
 constexpr double kTie = 1e-12;
@@ -49,227 +65,378 @@ Hand plus(Hand h, int r) {
     return h;
 }
 
+std::size_t at(int r) {
+    return static_cast<std::size_t>(r);
+}
+
+// One card of rank r in a packed composition.
+constexpr std::uint64_t one_of(int r) {
+    return 1ull << (5 * r);
+}
+
+// How the second cards of a split can fall when every card of the pair starts a new hand
+// while `further` more hands are allowed: the hands waiting for their second card draw in
+// turn; a card of the pair leaves the drawing hand waiting and starts one more, any other card
+// settles it. Once no further hand is allowed the hands still waiting take any card. Each
+// pattern is counted by the orders of pair and other cards that give it.
+struct Pattern {
+    int resplits = 0; // pair cards that started a new hand
+    int settled = 0;  // hands whose second card is not of the pair
+    int capped = 0;   // hands waiting when no further hand was allowed
+    double orders = 0;
+};
+
+void find_patterns(int further, int waiting, int resplits, int settled, std::vector<Pattern>& out) {
+    if (resplits == further || waiting == 0) {
+        for (Pattern& p : out)
+            if (p.resplits == resplits && p.settled == settled && p.capped == waiting) {
+                p.orders += 1;
+                return;
+            }
+        out.push_back({resplits, settled, waiting, 1});
+        return;
+    }
+    find_patterns(further, waiting + 1, resplits + 1, settled, out);
+    find_patterns(further, waiting - 1, resplits, settled + 1, out);
+}
+
+double choose(int n, int k) {
+    double c = 1;
+    for (int i = 0; i < k; ++i)
+        c = c * (n - i) / (i + 1);
+    return c;
+}
+
+enum Action : std::uint8_t { kStand, kHit, kDouble };
+
+// A child that is no node: the card would bust the hand, none of that rank is left, or (for
+// kLeaf and below) a hand that only stands, known by its composition's stand values.
+constexpr int kBust = -1;
+constexpr int kNone = -2;
+constexpr int kLeaf = -3;
+
+// Every up card's value of a hand that has lost its bet.
+constexpr std::array<double, kCards> kLost{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The most further splits a round can take: from two hands to four.
+constexpr int kMaxFurther = 2;
+// The shoes an always-resplit value needs: up to two more pair cards than the strategy knows of
+// per hand that settles with another card.
+constexpr int kMaxShoes = 5;
+
 } // namespace
 
 struct Engine::Impl {
-    // The dealer's graphs, built the first time an up card is asked for.
-    std::array<std::unique_ptr<DealerGraph>, kCards> graphs;
-    const DealerGraph& graph(int up_card) {
-        auto& g = graphs[static_cast<std::size_t>(up_card)];
-        if (!g) g = std::make_unique<DealerGraph>(up_card);
-        return *g;
+    // The dealer's graphs by up card and soft-17 rule, built the first time they are asked for.
+    std::array<std::unique_ptr<DealerGraph>, 2 * kCards> graphs;
+    const DealerGraph& graph(int up) {
+        const std::size_t i = at(up) + (rules.dealer_hits_soft_17 ? kCards : 0);
+        if (!graphs[i]) graphs[i] = std::make_unique<DealerGraph>(up, rules.dealer_hits_soft_17);
+        return *graphs[i];
+    }
+    // The stand passes by the set of up cards and soft-17 rule: one for a round's up cards, one
+    // per up card a spot is asked about.
+    struct Pass {
+        std::uint16_t ups = 0;
+        bool hits_soft_17 = false;
+        std::unique_ptr<StandPass> pass;
+    };
+    std::vector<Pass> passes;
+    const StandPass* pass = nullptr; // this question's
+    const StandPass& stand_pass() {
+        if (pass) return *pass;
+        const std::uint16_t mask = all_ups();
+        for (const Pass& p : passes)
+            if (p.ups == mask && p.hits_soft_17 == rules.dealer_hits_soft_17)
+                return *(pass = p.pass.get());
+        passes.push_back({mask, rules.dealer_hits_soft_17,
+                          std::make_unique<StandPass>(mask, rules.dealer_hits_soft_17)});
+        return *(pass = passes.back().pass.get());
     }
 
-    // Which hand the player's recursion plays, as far as the memo and the rules need to know.
+    // A family of hands: which rules it plays under, and for split hands what it is valued for.
     struct Family {
-        std::uint64_t tag = 1;
         bool from_split = false;
         bool no_draw = false; // a split ace under SA1
+        int pair = -1;
+        int k = 0;            // the further pair cards out that the strategy is worked out for
+        int shoe = 0;         // the further pair cards out of the shoe it is valued on (>= k)
+        bool follows = false; // valued by the play of family (pair, k), not by its own best
     };
 
-    std::vector<double> scratch; // the dealer passes' working rows
-
-    // Compositions met while collecting, worked out together afterwards.
-    struct Pending {
-        int index;
-        Counts counts;
+    // A composition: what is left before any up card is dealt from it, and the player's totals
+    // that stand on it, asked for and worked out. They are kept by slot (slot_of), or where the
+    // dealer can run out of cards and stop below 17, by total.
+    struct Comp {
+        std::array<int, kCards> n{};
+        int left = 0;
+        bool runs_out = false;
+        std::uint32_t asked = 0, known = 0;
+        int first = -1; // its stand values in `stands`: per known slot or total, per up card
     };
-    bool collecting = false;
-    std::vector<Pending> pending;
 
-    // While collecting, a hard 17 or more is put off until its stand value is known: where no
-    // card it could draw can beat standing, its hit is never worked out, and the compositions
-    // only that hit would reach are never collected.
-    struct Deferred {
-        std::array<int, kCards> n;
-        int left;
-        std::uint64_t taken;
+    struct Node {
+        std::uint64_t offset = 0; // the cards taken out of the base shoe
+        int comp = 0;
+        int family = 0;
+        int size = 0; // cards in `offset`, so children come after parents
         Hand hand;
-        Family family;
+        int link = -1;         // a follower: the node whose play it follows
+        bool one_card = false; // a split hand waiting for its second card
+        bool expanded = false;
+        bool may_double = false;
+        std::uint16_t draw_ups = 0; // the up cards under which drawing is worked out
+        std::array<int, kCards> child{};
     };
-    std::vector<Deferred> deferred, resuming;
-    FlatIndex stands_only; // play_on keys whose hit and double cannot beat standing
 
-    FlatIndex dealer_index;
-    std::vector<DealerDist> dealer_dists;
-    FlatIndex value_index;
-    std::vector<double> values;
-
-    // The composition being worked on, and what has been taken from it since begin().
-    std::array<int, kCards> n{};
-    int left = 0;
-    int up = 0;
-    int peek = -1;
     Rules rules;
-    std::uint64_t taken = 0;
+    std::array<int, kCards> base{}; // the base shoe: the round's, or the spot's with its up card
+    std::vector<int> ups;           // the up cards valued
+
+    std::vector<Family> families;
+    FlatIndex comp_index;
+    std::vector<Comp> comps;
+    // The value of standing, per composition, slot and up card, worked out as if the dealer had
+    // not looked: a dealer's blackjack takes the bet (see peeked()).
+    std::vector<double> stands;
+    std::vector<std::vector<int>> by_size;
+    std::vector<Node> nodes;
+    std::vector<int> queue, deferred;
+    // Per node, without the look: against each up card the best value (or the followed
+    // play's), then against each the value of standing; and the play per up card.
+    std::vector<double> rows;
+    std::vector<std::uint8_t> action;
+    std::vector<double> scratch;
+    // A batch of the stand pass: up to eight compositions that ask for the same slots.
+    struct Batch {
+        std::uint8_t mask;
+        const int* which;
+        std::size_t used;
+    };
+    std::vector<Batch> batches;
+    DealerDist dist{};
+
+    // Split families per pair: the hands of family (pair, k), and the followers (pair, k, shoe).
+    std::array<std::array<int, kMaxFurther + 1>, kCards> split_family{};
+    std::array<std::array<std::array<int, kMaxShoes>, kMaxFurther + 1>, kCards> follower{};
+    std::array<int, kCards> further{}; // per pair: the further splits allowed, -1 no split
 
     static constexpr std::uint64_t kKeyMark = 1ull << 63;
+    // A node is known by its family and the cards taken out for it: a composition takes the
+    // low 50 bits, the family the ones above.
     static constexpr int kTagShift = 50;
+    FlatIndex node_index;
+    static std::uint64_t node_key(std::uint64_t offset, int family) {
+        return offset | static_cast<std::uint64_t>(family + 1) << kTagShift | kKeyMark;
+    }
 
-    void begin(const Shoe& shoe, int up_card, const Rules& r) {
-        n = shoe.count;
-        left = 0;
-        for (int c : n)
-            left += c;
-        up = up_card;
-        peek = peek_rank(up_card);
+    void begin(const std::array<int, kCards>& shoe, const Rules& r) {
+        base = shoe;
         rules = r;
-        taken = 0;
-        dealer_index.clear();
-        dealer_dists.clear();
-        value_index.clear();
-        values.clear();
-        pending.clear();
+        pass = nullptr;
+        ups.clear();
+        families.clear();
+        comp_index.clear();
+        node_index.clear();
+        comps.clear();
+        stands.clear();
+        nodes.clear();
+        queue.clear();
         deferred.clear();
-        stands_only.clear();
-        collecting = false;
+        for (auto& f : split_family)
+            f.fill(-1);
+        for (auto& per_k : follower)
+            for (auto& f : per_k)
+                f.fill(-1);
+        further.fill(-1);
     }
 
-    void take(int r) {
-        --n[static_cast<std::size_t>(r)];
-        --left;
-        taken += 1ull << (5 * r);
-    }
-    void put(int r) {
-        ++n[static_cast<std::size_t>(r)];
-        ++left;
-        taken -= 1ull << (5 * r);
+    std::uint16_t all_ups() const {
+        std::uint16_t mask = 0;
+        for (int up : ups)
+            mask = static_cast<std::uint16_t>(mask | (1u << up));
+        return mask;
     }
 
-    // The chances of the player's next card, all zero when only the hole card is left.
-    bool next_chances(std::array<double, kCards>& p) const {
-        p.fill(0);
-        if (left < 2) return false;
-        if (peek < 0) {
-            for (std::size_t r = 0; r < kCards; ++r)
-                p[r] = static_cast<double>(n[r]) / left;
-            return true;
+    int add_family(const Family& f) {
+        families.push_back(f);
+        return static_cast<int>(families.size()) - 1;
+    }
+
+    int comp_of(std::uint64_t offset) {
+        const std::uint64_t key = offset | kKeyMark;
+        const int found = comp_index.find(key);
+        if (found >= 0) return found;
+        Comp c;
+        for (int r = 0; r < kRanks; ++r) {
+            c.n[at(r)] = base[at(r)] - static_cast<int>((offset >> (5 * r)) & 31);
+            c.left += c.n[at(r)];
         }
-        const int x = n[static_cast<std::size_t>(peek)];
-        const int others = left - x;
-        if (others <= 0) return false; // cannot be reached: the look has ruled it out
-        for (std::size_t r = 0; r < kCards; ++r)
-            p[r] = static_cast<int>(r) == peek ? static_cast<double>(x) / (left - 1)
-                                               : static_cast<double>(n[r]) * (others - 1) /
-                                                     (static_cast<double>(others) * (left - 1));
+        c.runs_out = !stand_pass().cannot_run_out({c.n, c.left});
+        const int index = static_cast<int>(comps.size());
+        comps.push_back(c);
+        comp_index.insert(key, index);
+        return index;
+    }
+
+    bool valid(const Node& nd, int up) const { return comps[at(nd.comp)].n[at(up)] >= 1; }
+
+    // The chance that the hole card makes a blackjack, as the player who has seen the cards out
+    // of the composition and `up` judges it before the look.
+    static double blackjack_chance(const Comp& c, int up) {
+        const int x = peek_rank(up);
+        const int left = c.left - 1;
+        return x < 0 || left < 1 ? 0 : static_cast<double>(c.n[at(x)]) / left;
+    }
+
+    // A value worked out as if the dealer had not looked, on the condition that the look found
+    // no blackjack. Without the look the hole card is any card, so the player's next card is any
+    // card in proportion to the cards left, and every value (a dealer's blackjack taking the
+    // original bet) is -b + (1 - b) times the value after the look, b the chance of the
+    // blackjack: the same for every play of a hand, so the best play is the same in both.
+    static double peeked(double no_look, const Comp& c, int up) {
+        const double b = blackjack_chance(c, up);
+        return b == 0 ? no_look : (no_look + b) / (1 - b);
+    }
+
+    // The chances of the player's next card from a composition once `up` is dealt, before the
+    // look; all zero (false) when only the hole card is left.
+    static bool chances(const Comp& c, int up, std::array<double, kCards>& p) {
+        p.fill(0);
+        const int left = c.left - 1;
+        if (left < 2) return false;
+        const double inv = 1.0 / left;
+        for (int r = 0; r < kRanks; ++r)
+            p[at(r)] = (c.n[at(r)] - (r == up ? 1 : 0)) * inv;
         return true;
     }
 
-    // The dealer's distribution for the current composition. While collecting, a composition
-    // not yet known is only noted (its distribution reads as zeros until settle()), so that the
-    // passes can run in batches: which compositions the player's recursion reaches does not
-    // depend on the values it finds.
-    const DealerDist& dealer() {
-        const std::uint64_t key = taken | kKeyMark;
-        const int at = dealer_index.find(key);
-        if (at >= 0) return dealer_dists[static_cast<std::size_t>(at)];
-        const int index = static_cast<int>(dealer_dists.size());
-        dealer_index.insert(key, index);
-        dealer_dists.emplace_back();
-        Counts c{n, left};
-        if (collecting)
-            pending.push_back({index, c});
+    // The same after the look: with n cards left and x of the rank that would make a
+    // blackjack, that rank comes with chance x / (n - 1) and any other rank r with chance
+    // n_r (n - x - 1) / ((n - x)(n - 1)).
+    static bool looked_chances(const Comp& c, int up, std::array<double, kCards>& p) {
+        const int peek = peek_rank(up);
+        if (peek < 0) return chances(c, up, p);
+        p.fill(0);
+        const int left = c.left - 1;
+        if (left < 2) return false;
+        auto count = [&](int r) { return c.n[at(r)] - (r == up ? 1 : 0); };
+        const int x = count(peek);
+        const int others = left - x;
+        if (others <= 0) return false; // cannot be reached: the look has ruled it out
+        const double scale =
+            static_cast<double>(others - 1) / (static_cast<double>(others) * (left - 1));
+        for (int r = 0; r < kRanks; ++r)
+            p[at(r)] = r == peek ? static_cast<double>(x) / (left - 1) : count(r) * scale;
+        return true;
+    }
+
+    static std::size_t key_of(const Comp& c, int total) {
+        return c.runs_out ? at(total) : detail::slot_of(total);
+    }
+
+    // Marks a composition as asked for the stand values of a hand of `total`.
+    void ask(int comp, int total) {
+        Comp& c = comps[at(comp)];
+        c.asked |= 1u << key_of(c, total);
+    }
+
+    static int leaf(int comp, int total) { return kLeaf - (comp * 32 + total); }
+
+    // A child's values against every up card, without the look: a node's best (or followed
+    // play's) value or its stand value; a leaf's stand value for both; a bust's -1.
+    void rows_of(int child, const double*& best, const double*& stood_row) const {
+        if (child >= 0) {
+            const Node& nd = nodes[at(child)];
+            if (nd.expanded) {
+                best = &rows[at(child) * 2 * kCards];
+                stood_row = best + kCards;
+                return;
+            }
+            // A node never drawn to only stands: its composition's stand values.
+            best = stood_row = &stands[stand_index(comps[at(nd.comp)], best_total(nd.hand))];
+        } else if (child <= kLeaf) {
+            const int id = kLeaf - child;
+            best = stood_row = &stands[stand_index(comps[at(id / 32)], id % 32)];
+        } else {
+            best = stood_row = kLost.data();
+        }
+    }
+    const double* row_of(int child, bool best) const {
+        const double *b = nullptr, *s = nullptr;
+        rows_of(child, b, s);
+        return best ? b : s;
+    }
+    int comp_of_child(int child) const {
+        return child >= 0 ? nodes[at(child)].comp : (kLeaf - child) / 32;
+    }
+
+    // The node for a hand of a family and the cards taken out for it, made on first use. A
+    // follower is given the node it follows.
+    int node(std::uint64_t offset, int family, const Hand& h, int size, bool one_card = false,
+             int link = -1) {
+        const std::uint64_t key = node_key(offset, family);
+        if (const int found = node_index.find(key); found >= 0) return found;
+        const int comp = comp_of(offset);
+        const Family& f = families[at(family)];
+        Node nd;
+        nd.offset = offset;
+        nd.comp = comp;
+        nd.family = family;
+        nd.size = size;
+        nd.hand = h;
+        nd.one_card = one_card;
+        nd.may_double = !one_card && may_double(h, f);
+        nd.child.fill(kNone);
+        nd.link = link;
+        if (best_total(h) <= 21) ask(nd.comp, best_total(h));
+        const int index = static_cast<int>(nodes.size());
+        node_index.insert(key, index);
+        nodes.push_back(nd);
+        if (!f.follows && !one_card && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11))
+            deferred.push_back(index);
         else
-            graph(up).pass(c, dealer_dists.back(), scratch);
-        return dealer_dists.back();
+            queue.push_back(index);
+        return index;
     }
 
-    void settle() {
-        const DealerGraph& g = graph(up);
-        std::array<Counts, detail::kLanes> lane{};
-        std::array<DealerDist, detail::kLanes> out{};
-        std::array<int, detail::kLanes> index{};
-        std::size_t used = 0;
-        auto flush = [&] {
-            g.pass_batch(lane.data(), used, out.data(), scratch);
-            for (std::size_t l = 0; l < used; ++l)
-                dealer_dists[static_cast<std::size_t>(index[l])] = out[l];
-            used = 0;
-        };
-        for (const Pending& p : pending) {
-            if (!g.batchable(p.counts)) {
-                g.pass(p.counts, dealer_dists[static_cast<std::size_t>(p.index)], scratch);
-                continue;
-            }
-            lane[used] = p.counts;
-            index[used] = p.index;
-            if (++used == detail::kLanes) flush();
-        }
-        if (used > 0) flush();
-        pending.clear();
-    }
-
-    // Walks the player's recursion once to collect the compositions it stands on, works out
-    // their dealer's passes in batches, and settles the hands put off on the way.
-    template <class Walk> void collect(Walk&& walk) {
-        collecting = true;
-        walk();
-        const auto saved_n = n;
-        const int saved_left = left;
-        const std::uint64_t saved_taken = taken;
-        while (true) {
-            settle();
-            if (deferred.empty()) break;
-            std::swap(deferred, resuming);
-            for (const Deferred& d : resuming) {
-                n = d.n;
-                left = d.left;
-                taken = d.taken;
-                if (only_stand(d.hand, d.family, stand(d.hand))) {
-                    stands_only.insert(taken | (d.family.tag << kTagShift) | kKeyMark, 1);
-                    continue;
+    // Makes a node's children. A follower's child whose hand the followed hand only stands on
+    // is a leaf: no node, just its composition's stand value.
+    void expand(int i) {
+        if (nodes[at(i)].expanded) return;
+        nodes[at(i)].expanded = true;
+        const bool follows = families[at(nodes[at(i)].family)].follows;
+        for (int r = 0; r < kRanks; ++r) {
+            const Node& nd = nodes[at(i)];
+            if (comps[at(nd.comp)].n[at(r)] < 1) continue;
+            const Hand h = plus(nd.hand, r);
+            int c = kBust;
+            if (h.hard <= 21) {
+                const std::uint64_t offset = nd.offset + one_of(r);
+                const int lead = follows && nd.link >= 0 ? nodes[at(nd.link)].child[at(r)] : -1;
+                if (follows && !draws_anywhere(lead)) {
+                    const int comp = comp_of(offset);
+                    ask(comp, best_total(h));
+                    c = leaf(comp, best_total(h));
+                } else {
+                    c = node(offset, nd.family, h, nd.size + 1, false, lead);
                 }
-                hit(d.hand, d.family);
-                if (may_double(d.hand, d.family)) doubled(d.hand);
             }
-            resuming.clear();
+            nodes[at(i)].child[at(r)] = c;
         }
-        n = saved_n;
-        left = saved_left;
-        taken = saved_taken;
-        collecting = false;
-        // The values found while collecting were worked out on zeros.
-        value_index.clear();
-        values.clear();
     }
 
-    static bool worth_putting_off(const Hand& h) {
-        return h.hard >= 17 && !(h.ace && h.hard <= 11);
+    // A node's play against an up card; a node never drawn to stands.
+    std::uint8_t play_of(int i, int up) const {
+        return nodes[at(i)].expanded ? action[at(i) * kCards + at(up)] : std::uint8_t{kStand};
     }
 
-    // True where neither hitting nor doubling can be worth as much as standing: a card that
-    // does not bust wins at most the bet (twice it where the hand could still double later),
-    // so a hit is worth at most that on the cards that do not bust, less the ones that do.
-    bool only_stand(const Hand& h, const Family& f, double stand_value) const {
-        std::array<double, kCards> p;
-        if (!next_chances(p)) return false;
-        double bust = 0;
-        for (int r = 0; r < static_cast<int>(kCards); ++r)
-            if (h.hard + kValue[static_cast<std::size_t>(r)] > 21)
-                bust += p[static_cast<std::size_t>(r)];
-        const bool doubles_later =
-            rules.doubling == Doubling::AnyHand && !(f.from_split && !rules.double_after_split);
-        // Well clear of rounding: a play within this of standing is worked out in full.
-        constexpr double kMargin = 1e-9;
-        const double most_hit = (1 - bust) * (doubles_later ? 2 : 1) - bust;
-        if (most_hit >= stand_value - kMargin) return false;
-        const double most_double = 2 * ((1 - bust) - bust);
-        return !may_double(h, f) || most_double < stand_value - kMargin;
-    }
-
-    double stand(const Hand& h, bool blackjack = false) {
-        if (blackjack) return 1.5;
-        const int t = best_total(h);
-        if (t > 21) return -1;
-        const DealerDist& d = dealer();
-        double v = d[kBustIndex];
-        for (int x = 0; x <= 21; ++x) {
-            if (x < t)
-                v += d[static_cast<std::size_t>(x)];
-            else if (x > t)
-                v -= d[static_cast<std::size_t>(x)];
-        }
-        return v;
+    // Whether a node hits or doubles against some up card.
+    bool draws_anywhere(int i) const {
+        if (i < 0) return false;
+        for (int up : ups)
+            if (play_of(i, up) != kStand) return true;
+        return false;
     }
 
     bool may_double(const Hand& h, const Family& f) const {
@@ -290,175 +457,510 @@ struct Engine::Impl {
         return true;
     }
 
-    // Stand, hit or (where allowed) double, whichever is worth most, for a hand not over 21.
-    double play_on(const Hand& h, const Family& f) {
-        const std::uint64_t key = taken | (f.tag << kTagShift) | kKeyMark;
-        const int at = value_index.find(key);
-        if (at >= 0) return values[static_cast<std::size_t>(at)];
-        double v = stand(h);
-        if (collecting && !f.no_draw && worth_putting_off(h)) {
-            deferred.push_back({n, left, taken, h, f});
-        } else if (!f.no_draw && !(worth_putting_off(h) && stands_only.find(key) >= 0)) {
-            v = std::max(v, hit(h, f));
-            if (may_double(h, f)) v = std::max(v, doubled(h));
+    static std::size_t bits(unsigned mask) {
+        std::size_t n = 0;
+        for (; mask != 0; mask &= mask - 1)
+            ++n;
+        return n;
+    }
+    // Where a composition's stand values for `total` are, once worked out.
+    static std::size_t key_index(const Comp& c, std::size_t key) {
+        return at(c.first) + bits(c.known & ((1u << key) - 1)) * kCards;
+    }
+    std::size_t stand_index(const Comp& c, int total) const {
+        return key_index(c, key_of(c, total));
+    }
+    double& stand_at(std::size_t comp, int total, int up) {
+        return stands[stand_index(comps[comp], total) + at(up)];
+    }
+
+    // The stand values every composition has been asked for and not yet given, against every up
+    // card it can deal: eight compositions at a time that ask for the same totals, through the
+    // stand pass; one at a time, through the dealer's graphs, where the shoe can run out.
+    void deal() {
+        const StandPass& batch = stand_pass();
+        std::array<std::vector<int>, 64> waiting;
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Comp& c = comps[i];
+            const std::uint32_t missing = c.asked & ~c.known;
+            if (missing == 0) continue;
+            // Room for every slot or total asked for, the ones known moved along.
+            const Comp old = c;
+            c.first = static_cast<int>(stands.size());
+            c.known = c.asked;
+            stands.resize(stands.size() + bits(c.asked) * kCards);
+            for (std::uint32_t rest = old.known; rest != 0; rest &= rest - 1) {
+                std::size_t key = 0;
+                while ((rest >> key & 1u) == 0)
+                    ++key;
+                std::copy_n(stands.begin() + static_cast<std::ptrdiff_t>(key_index(old, key)),
+                            kCards,
+                            stands.begin() + static_cast<std::ptrdiff_t>(key_index(c, key)));
+            }
+            if (!c.runs_out) {
+                waiting[missing].push_back(static_cast<int>(i));
+                continue;
+            }
+            for (int up : ups) {
+                if (c.n[at(up)] < 1) continue;
+                Counts k{c.n, c.left - 1};
+                --k.n[at(up)];
+                graph(up).pass(k, dist, scratch);
+                const double b = blackjack_chance(c, up);
+                for (int t = 0; t <= 21; ++t)
+                    if (missing >> t & 1u) stand_at(i, t, up) = -b + (1 - b) * stand_on(dist, t);
+            }
         }
-        value_index.insert(key, static_cast<int>(values.size()));
-        values.push_back(v);
+        // The batches: eight compositions that ask for the same slots, each written to its own
+        // place in `stands`, so that they can run on several threads.
+        std::vector<Batch>& list = batches;
+        list.clear();
+        for (std::size_t mask = 1; mask < waiting.size(); ++mask)
+            for (std::size_t from = 0; from < waiting[mask].size(); from += detail::kLanes)
+                list.push_back({static_cast<std::uint8_t>(mask), waiting[mask].data() + from,
+                                std::min(detail::kLanes, waiting[mask].size() - from)});
+        // Room for every thread's passes, so that none allocates on its own thread.
+        for (Work& w : work) {
+            w.out.resize(detail::kLanes * detail::kSlots * kCards);
+            w.scratch.resize(std::max(w.scratch.size(), batch.scratch_size()));
+        }
+        in_parallel(list.size(), 64, [&](std::size_t job, Work& w) {
+            const Batch& b = list[job];
+            std::array<Counts, detail::kLanes> lane{};
+            std::array<std::uint8_t, detail::kSlots> slot{};
+            std::size_t slots = 0;
+            for (std::size_t s = 0; s < detail::kSlots; ++s)
+                if (b.mask >> s & 1u) slot[slots++] = static_cast<std::uint8_t>(s);
+            for (std::size_t l = 0; l < b.used; ++l) {
+                const Comp& c = comps[at(b.which[l])];
+                lane[l] = {c.n, c.left};
+            }
+            batch.pass(lane.data(), b.used, slot.data(), slots, w.out.data(), w.scratch);
+            for (std::size_t l = 0; l < b.used; ++l)
+                for (std::size_t s = 0; s < slots; ++s) {
+                    const int total = slot[s] == 0 ? 16 : 16 + slot[s];
+                    std::copy_n(
+                        w.out.begin() + static_cast<std::ptrdiff_t>((l * slots + s) * kCards),
+                        kCards,
+                        stands.begin() +
+                            static_cast<std::ptrdiff_t>(stand_index(comps[at(b.which[l])], total)));
+                }
+        });
+    }
+
+    // Each thread's own room for the stand pass.
+    struct Work {
+        std::vector<double> scratch, out;
+    };
+    static constexpr std::size_t kMaxThreads = 4;
+    std::array<Work, kMaxThreads> work;
+    std::size_t most_threads = kMaxThreads;
+    detail::Workers workers;
+
+    // Runs job(0 .. jobs - 1, its thread's Work) on up to most_threads threads, this one among
+    // them, where there are enough jobs to be worth a thread (`per_thread` each): a big round's
+    // dealer passes take tens of milliseconds, a spot's a fraction of one. Each job writes
+    // only its own results, so the values do not depend on how the jobs fall to the threads.
+    template <class Job> void in_parallel(std::size_t jobs, std::size_t per_thread, Job&& job) {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t threads =
+            std::min({most_threads, cores, std::max<std::size_t>(1, jobs / per_thread)});
+        workers.run(jobs, threads - 1, [&](std::size_t j, std::size_t t) { job(j, work[t]); });
+    }
+
+    // Runs job(i) for every i of every level, the last level first, each level once the one
+    // after it is done.
+    template <class Job> void in_levels(const std::vector<std::vector<int>>& levels, Job&& job) {
+        constexpr std::size_t kChunk = 32;
+        for (std::size_t b = levels.size(); b-- > 0;) {
+            const std::vector<int>& level = levels[b];
+            in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
+                for (std::size_t k = c * kChunk; k < std::min((c + 1) * kChunk, level.size()); ++k)
+                    job(level[k]);
+            });
+        }
+    }
+
+    // The value of standing on `total` against a distribution of the dealer's final totals.
+    static double stand_on(const DealerDist& d, int total) {
+        double v = d[kBustIndex];
+        for (int x = 0; x <= 21; ++x) {
+            if (x < total)
+                v += d[at(x)];
+            else if (x > total)
+                v -= d[at(x)];
+        }
         return v;
     }
 
-    // Each next card by its chance: a bust loses the bet, any other hand is worth `then`.
-    template <class Then>
-    double over_next_card(const Hand& h, const std::array<double, kCards>& p, Then&& then) {
-        double v = 0;
-        for (int r = 0; r < static_cast<int>(kCards); ++r) {
-            const double pr = p[static_cast<std::size_t>(r)];
+    // True where neither hitting nor doubling can be worth as much as standing: a card that
+    // does not bust wins at most the bet (twice it where the hand could still double later),
+    // so a hit is worth at most that on the cards that do not bust, less the ones that do.
+    bool only_stand(const Node& nd, const double* stand_row, int up) const {
+        const Comp& c = comps[at(nd.comp)];
+        // The chance of a card that busts the hand, after the look.
+        const int left = c.left - 1;
+        if (left < 2) return false;
+        int busting = 0;
+        for (int r = 0; r < kRanks; ++r)
+            if (nd.hand.hard + kValue[at(r)] > 21) busting += c.n[at(r)] - (r == up ? 1 : 0);
+        double bust = static_cast<double>(busting) / left;
+        if (const int x = peek_rank(up); x >= 0) {
+            const int with_x = c.n[at(x)];
+            const int others = left - with_x;
+            if (others <= 0) return false;
+            const bool x_busts = nd.hand.hard + kValue[at(x)] > 21;
+            bust = (x_busts ? static_cast<double>(with_x) / (left - 1) : 0) +
+                   (busting - (x_busts ? with_x : 0)) * static_cast<double>(others - 1) /
+                       (static_cast<double>(others) * (left - 1));
+        }
+        const Family& f = families[at(nd.family)];
+        const bool doubles_later =
+            rules.doubling == Doubling::AnyHand && !(f.from_split && !rules.double_after_split);
+        // Well clear of rounding: a play within this of standing is worked out in full.
+        constexpr double kMargin = 1e-9;
+        const double stand_value = peeked(stand_row[at(up)], c, up);
+        const double most_hit = (1 - bust) * (doubles_later ? 2 : 1) - bust;
+        if (most_hit >= stand_value - kMargin) return false;
+        const double most_double = 2 * ((1 - bust) - bust);
+        return !nd.may_double || most_double < stand_value - kMargin;
+    }
+
+    // Builds the graph from the nodes queued: every node is drawn to except the hard 17s and
+    // more put off until their stand values are known, and then only where drawing could pay.
+    // A follower draws where the hand it follows hits or doubles.
+    void build() {
+        const std::uint16_t every = all_ups();
+        while (true) {
+            while (!queue.empty()) {
+                const int i = queue.back();
+                queue.pop_back();
+                Node& nd = nodes[at(i)];
+                const Family& f = families[at(nd.family)];
+                std::uint16_t mask = nd.draw_ups != 0 ? nd.draw_ups : every;
+                if (f.follows && !nd.one_card) {
+                    mask = 0;
+                    if (nd.link >= 0)
+                        for (int up : ups)
+                            if (valid(nd, up) && play_of(nd.link, up) != kStand)
+                                mask = static_cast<std::uint16_t>(mask | (1u << up));
+                }
+                nd.draw_ups = mask;
+                if (mask != 0 && (nd.one_card || !f.no_draw)) expand(i);
+            }
+            deal();
+            if (deferred.empty()) break;
+            std::vector<int> waiting;
+            std::swap(waiting, deferred);
+            for (int i : waiting) {
+                const Node& nd = nodes[at(i)];
+                const double* stand_row =
+                    &stands[stand_index(comps[at(nd.comp)], best_total(nd.hand))];
+                std::uint16_t mask = 0;
+                for (int up : ups)
+                    if (valid(nd, up) && !only_stand(nd, stand_row, up))
+                        mask = static_cast<std::uint16_t>(mask | (1u << up));
+                nodes[at(i)].draw_ups = mask;
+                if (mask != 0) queue.push_back(i);
+            }
+            if (queue.empty()) break;
+        }
+    }
+
+    // Values every node from `first` on against every up card, children before parents. A node
+    // of its own family plays its best; a follower plays as the node it follows does. All
+    // without the look: the player's next card is any card in proportion to the cards left,
+    // the same for every up card but for the up card itself.
+    void evaluate(std::size_t first) {
+        rows.resize(nodes.size() * 2 * kCards);
+        action.resize(nodes.size() * kCards);
+        // Children have one card more than their parents: the larger sizes first.
+        for (auto& b : by_size)
+            b.clear();
+        // A node never drawn to only stands, and is read as its composition's stand values.
+        for (std::size_t i = first; i < nodes.size(); ++i) {
+            if (!nodes[i].expanded) continue;
+            const std::size_t size = at(nodes[i].size);
+            if (by_size.size() <= size) by_size.resize(size + 1);
+            by_size[size].push_back(static_cast<int>(i));
+        }
+        const std::uint16_t every = all_ups();
+        in_levels(by_size, [&](int i) { value_node(at(i), every); });
+    }
+
+    // A node's values against every up card, its children's known.
+    void value_node(std::size_t i, std::uint16_t every) {
+        const Node& nd = nodes[i];
+        const Comp& c = comps[at(nd.comp)];
+        double* v = &rows[i * 2 * kCards];
+        double* st = v + kCards;
+        std::uint8_t* act = &action[i * kCards];
+        const int t = best_total(nd.hand);
+        const double* known = t > 21 ? nullptr : &stands[stand_index(c, t)];
+        for (std::size_t u = 0; u < kCards; ++u) {
+            st[u] = known ? known[u] : -1;
+            v[u] = st[u];
+            act[u] = kStand;
+        }
+        if (c.left - 1 < 2) return; // nothing to draw: the hand stands as it is
+        // Hit and double against every up card at once: n_r times the child's value, less
+        // the up card's own rank, over the cards left.
+        std::array<double, kCards> hit{}, dbl{};
+        for (int r = 0; r < kRanks; ++r) {
+            const std::size_t sr = at(r);
+            const double n = c.n[sr];
+            if (n == 0) continue;
+            const double *cv = nullptr, *cs = nullptr;
+            rows_of(nd.child[sr], cv, cs);
+            // Against an up card of this rank, one of the n is the up card.
+            hit[sr] -= cv[sr];
+            dbl[sr] -= cs[sr];
+            for (std::size_t u = 0; u < kCards; ++u) {
+                hit[u] += n * cv[u];
+                dbl[u] += n * cs[u];
+            }
+        }
+        const double inv = 1.0 / (c.left - 1);
+        // A doubled hand loses only its original bet to a dealer's blackjack.
+        const std::array<double, kCards> blackjack{c.n[at(kT)] * inv, c.n[at(kA)] * inv};
+        for (std::size_t u = 0; u < kCards; ++u) {
+            hit[u] *= inv;
+            dbl[u] = 2 * dbl[u] * inv + blackjack[u];
+        }
+        if (nd.one_card) {
+            // The second card of a split hand comes whatever it is.
+            for (int up : ups)
+                v[at(up)] = hit[at(up)];
+            return;
+        }
+        const bool follows = families[at(nd.family)].follows;
+        const std::uint16_t mask = nd.draw_ups & every;
+        for (int up : ups) {
+            const std::size_t u = at(up);
+            if ((mask >> up & 1u) == 0 || c.n[u] < 1) continue;
+            if (follows) {
+                act[u] = nd.link >= 0 ? play_of(nd.link, up) : std::uint8_t{kStand};
+                v[u] = act[u] == kHit ? hit[u] : act[u] == kDouble ? dbl[u] : st[u];
+                continue;
+            }
+            if (hit[u] > v[u] + kTie) {
+                v[u] = hit[u];
+                act[u] = kHit;
+            }
+            if (nd.may_double && dbl[u] > v[u] + kTie) {
+                v[u] = dbl[u];
+                act[u] = kDouble;
+            }
+        }
+    }
+
+    // The hit and double of a node against one up card, without the look, whatever its best.
+    void draws(std::size_t i, int up, double& hit, double& dbl) const {
+        const Node& nd = nodes[i];
+        const Comp& c = comps[at(nd.comp)];
+        std::array<double, kCards> p;
+        const double st = row_of(static_cast<int>(i), false)[at(up)];
+        const double b = blackjack_chance(c, up);
+        hit = st;
+        dbl = 2 * st + b;
+        if (!chances(c, up, p)) return;
+        hit = 0;
+        dbl = 0;
+        for (int r = 0; r < kRanks; ++r) {
+            const double pr = p[at(r)];
             if (pr == 0) continue;
-            const Hand c = plus(h, r);
-            if (c.hard > 21) {
-                v -= pr;
-                continue;
-            }
-            take(r);
-            v += pr * then(c);
-            put(r);
+            hit += pr * row_of(nd.child[at(r)], true)[at(up)];
+            dbl += pr * row_of(nd.child[at(r)], false)[at(up)];
         }
-        return v;
+        dbl = 2 * dbl + b;
     }
 
-    double hit(const Hand& h, const Family& f) {
-        std::array<double, kCards> p;
-        if (!next_chances(p)) return stand(h); // nothing to draw: the hand stands as it is
-        return over_next_card(h, p, [&](const Hand& c) { return play_on(c, f); });
+    // The further splits allowed after splitting a pair in a round of `hands` hands.
+    int further_splits(int pair, int hands) const {
+        if (pair == kA && rules.no_resplit_aces) return 0;
+        return std::clamp(rules.max_hands - hands - 1, 0, kMaxFurther);
     }
 
-    double doubled(const Hand& h) {
-        std::array<double, kCards> p;
-        if (!next_chances(p)) return 2 * stand(h);
-        return 2 * over_next_card(h, p, [&](const Hand& c) { return stand(c); });
+    // The pair cards outside a split hand's own cards, as the base shoe counts them: the pair
+    // itself in a round (its cards are in the base shoe), none in a spot (they are out of it).
+    std::uint64_t split_offset(int pair, int more, bool pair_in_base) const {
+        return static_cast<std::uint64_t>(more + (pair_in_base ? 2 : 0)) * one_of(pair);
     }
 
-    // Splitting a pair of rank `pair` in a round that holds `hands` hands, from the current
-    // composition (the pair already out of it).
+    bool pair_cards_left(int pair, int more, bool pair_in_base) const {
+        return base[at(pair)] >= more + (pair_in_base ? 2 : 0);
+    }
+
+    // The split families of a pair: family (pair, k) is a split hand played in the best way for
+    // its own cards and the shoe less the pair and k more pair cards, k = 0 .. the further
+    // splits allowed. Each starts from its one-card node.
+    void add_split(int pair, int hands, bool pair_in_base) {
+        const int more = further_splits(pair, hands);
+        further[at(pair)] = more;
+        for (int k = 0; k <= more; ++k) {
+            if (!pair_cards_left(pair, k, pair_in_base)) break;
+            Family f;
+            f.from_split = true;
+            f.no_draw = pair == kA && rules.split_aces_one_card;
+            f.pair = pair;
+            f.k = k;
+            f.shoe = k;
+            const int id = add_family(f);
+            split_family[at(pair)][at(k)] = id;
+            node(split_offset(pair, k, pair_in_base), id, plus(Hand{}, pair),
+                 static_cast<int>(k + (pair_in_base ? 2 : 0)), true);
+        }
+    }
+
+    // The followers the always-resplit value needs: family (pair, k)'s play valued on the shoe
+    // with `shoe` > k pair cards out, for every pattern's settled hands.
+    void add_followers(int pair, bool pair_in_base) {
+        const int more = further[at(pair)];
+        if (more <= 0) return;
+        std::vector<Pattern> pats;
+        find_patterns(more, 2, 0, 0, pats);
+        for (const Pattern& pat : pats) {
+            const int k = pat.resplits;
+            if (split_family[at(pair)][at(k)] < 0) continue;
+            const int last = k + pat.settled - (pat.capped > 0 ? 0 : 1);
+            for (int shoe = k + 1; shoe <= last; ++shoe) {
+                if (follower[at(pair)][at(k)][at(shoe)] >= 0) continue;
+                if (!pair_cards_left(pair, shoe, pair_in_base)) break;
+                Family f = families[at(split_family[at(pair)][at(k)])];
+                f.shoe = shoe;
+                f.follows = true;
+                const int id = add_family(f);
+                follower[at(pair)][at(k)][at(shoe)] = id;
+                const Node* lead =
+                    one_card_node(split_family[at(pair)][at(k)], pair, k, pair_in_base);
+                node(split_offset(pair, shoe, pair_in_base), id, plus(Hand{}, pair),
+                     static_cast<int>(shoe + (pair_in_base ? 2 : 0)), true,
+                     lead ? static_cast<int>(lead - nodes.data()) : -1);
+            }
+        }
+    }
+
+    // The one-card node of a split family or follower.
+    const Node* one_card_node(int family, int pair, int shoe, bool pair_in_base) const {
+        if (family < 0) return nullptr;
+        const int i = node_index.find(node_key(split_offset(pair, shoe, pair_in_base), family));
+        return i < 0 ? nullptr : &nodes[at(i)];
+    }
+
+    // The value of splitting a pair against one up card.
     //
-    // Each split hand starts with one card of the pair and is played by play_on for its own
-    // cards and the shoe less the pair. With no further split allowed the value is twice one
-    // such hand. Where further splits are allowed, the resplits are counted this way: let S_k be
-    // the shoe less k more cards of the pair (k resplits), q_k the chance that a hand's second
-    // card is of the pair there, V_k the value of one split hand on S_k whose second card may be
-    // anything (played on, not split), and E_k the value of one whose second card is not of the
-    // pair. The hands get their second cards one after another; a card of the pair, while a
-    // further hand is allowed, starts a new hand (one more resplit) and the hand draws again;
-    // any other card settles the hand. Once no further hand is allowed, the hands still waiting
-    // for their second card are worth V_k each. Every hand is valued at the k the round ends
-    // with, so a settled hand counts E_k and a waiting one V_k. A further split is taken at
-    // level k only where two hands on S_{k+1} (2 V_{k+1}) are worth more than playing the pair
-    // on at S_k; otherwise no more splits are taken from there.
-    double split_value(int pair, int hands) {
-        int levels = rules.max_hands - hands - 1; // the further splits allowed
-        if (pair == kA && rules.no_resplit_aces) levels = 0;
-        levels = std::clamp(levels, 0, 2);
-
-        std::array<double, 3> any{}, other{}, pair_on{}, q{};
-        Family f;
-        f.from_split = true;
-        f.no_draw = pair == kA && rules.split_aces_one_card;
-        const Hand one = plus(Hand{}, pair);
-        int removed = 0;
-        for (int k = 0; k <= levels; ++k) {
-            if (k > 0) {
-                if (q[static_cast<std::size_t>(k - 1)] == 0) {
-                    levels = k - 1;
-                    break;
-                }
-                take(pair);
-                ++removed;
-            }
-            f.tag = 2 + static_cast<std::uint64_t>(pair) * 4 + static_cast<std::uint64_t>(k);
+    // Each split hand starts with one card of the pair; the shoe S is the one the split is made
+    // from, less the pair. Never splitting again is worth twice one split hand played in the
+    // best way for its own cards and S. Where a further split is allowed, the other strategy
+    // splits again every time a split hand's second card is of the pair while another hand is
+    // allowed; the hands take their second cards in turn (find_patterns) and each is then played
+    // in the best way for its own cards and S less the k pair cards that started new hands
+    // (family (pair, k)). Its value is worked out exactly, by linearity of expectation, a
+    // hand and a pattern at a time:
+    //
+    // - What a hand is worth depends on its own cards and the dealer's; the other hands' cards
+    //   are cards it never sees, and as long as the shoe cannot run out, moving cards it never
+    //   sees to the end of the deal, or to its front, changes nothing of the chances of its own
+    //   cards and the dealer's.
+    // - A pattern asks of the other hands' second cards that k are of the pair and that b others
+    //   are not. "Not of the pair" is 1 less "of the pair", so over the subsets of the b the
+    //   chance is a sum of terms C(b, i) (-1)^i for k + i cards of the pair. Cards of the pair
+    //   the hand never sees, moved to the front, are the shoe with k + i more pair cards out:
+    //   P(k + i) is the chance of drawing them, and the hand, played as family (pair, k) plays,
+    //   is valued on that shoe (its follower), its own second card of the pair or not as the
+    //   pattern has it.
+    //
+    // The value is the better of the two.
+    double split_value(int pair, int up, bool pair_in_base) const {
+        const int more = further[at(pair)];
+        auto p_after = [&](int shoe) {
+            // The chance that `shoe` cards the player sees after the look are all of the pair.
+            double chance = 1;
+            Comp c;
+            c.n = base;
+            c.n[at(pair)] -= pair_in_base ? 2 : 0;
+            for (int r = 0; r < kRanks; ++r)
+                c.left += c.n[at(r)];
             std::array<double, kCards> p;
-            const auto sk = static_cast<std::size_t>(k);
-            if (!next_chances(p)) {
-                // No card left for the split hand: it keeps its one card.
-                any[sk] = other[sk] = pair_on[sk] = stand(one);
-                q[sk] = 0;
-                continue;
+            for (int i = 0; i < shoe && chance != 0; ++i) {
+                chance *= c.n[at(up)] >= 1 && looked_chances(c, up, p) ? p[at(pair)] : 0;
+                --c.n[at(pair)];
+                --c.left;
             }
-            double rest = 0;
-            for (int x = 0; x < static_cast<int>(kCards); ++x) {
-                const double px = p[static_cast<std::size_t>(x)];
-                if (px == 0) continue;
-                const Hand two = plus(one, x);
-                take(x);
-                const double v = play_on(two, f);
-                put(x);
-                any[sk] += px * v;
-                if (x == pair) {
-                    pair_on[sk] = v;
-                    q[sk] = px;
-                } else {
-                    rest += px * v;
-                }
+            return chance;
+        };
+        // One hand played as family (pair, k) on the shoe with `shoe` pair cards out, after the
+        // look: any second card, or one not of the pair.
+        auto hand = [&](int k, int shoe, bool not_pair) {
+            const int family =
+                shoe == k ? split_family[at(pair)][at(k)] : follower[at(pair)][at(k)][at(shoe)];
+            const Node* one = one_card_node(family, pair, shoe, pair_in_base);
+            if (!one) return 0.0;
+            const Comp& c = comps[at(one->comp)];
+            double v = peeked(row_of(static_cast<int>(one - nodes.data()), true)[at(up)], c, up);
+            if (not_pair) {
+                std::array<double, kCards> p;
+                const int ch = one->child[at(pair)];
+                if (ch != kNone && looked_chances(c, up, p))
+                    v -= p[at(pair)] *
+                         peeked(row_of(ch, true)[at(up)], comps[at(comp_of_child(ch))], up);
             }
-            other[sk] = q[sk] < 1 ? rest / (1 - q[sk]) : any[sk];
+            return v;
+        };
+        const double never = 2 * hand(0, 0, false);
+        if (more <= 0) return never;
+        std::vector<Pattern> pats;
+        find_patterns(more, 2, 0, 0, pats);
+        double always = 0;
+        for (const Pattern& pat : pats) {
+            const int k = pat.resplits;
+            double sum = 0;
+            for (int i = 0; i <= pat.settled; ++i) {
+                const double chance = p_after(k + i);
+                if (chance == 0) break;
+                const double sign = i % 2 == 0 ? 1 : -1;
+                if (i < pat.settled)
+                    sum += pat.settled * choose(pat.settled - 1, i) * sign * chance *
+                           hand(k, k + i, true);
+                if (pat.capped > 0)
+                    sum +=
+                        pat.capped * choose(pat.settled, i) * sign * chance * hand(k, k + i, false);
+            }
+            always += pat.orders * sum;
         }
-        for (; removed > 0; --removed)
-            put(pair);
-
-        int cap = levels;
-        for (int k = 0; k < levels; ++k)
-            if (!(2 * any[static_cast<std::size_t>(k + 1)] >
-                  pair_on[static_cast<std::size_t>(k)])) {
-                cap = k;
-                break;
-            }
-        return deal_second_cards(2, 0, 0, cap, any, other, q);
-    }
-
-    static double deal_second_cards(int waiting, int k, int settled, int cap,
-                                    const std::array<double, 3>& any,
-                                    const std::array<double, 3>& other,
-                                    const std::array<double, 3>& q) {
-        const auto sk = static_cast<std::size_t>(k);
-        if (waiting == 0 || k >= cap || k >= 2) return settled * other[sk] + waiting * any[sk];
-        double v = 0;
-        if (q[sk] > 0)
-            v += q[sk] * deal_second_cards(waiting + 1, k + 1, settled, cap, any, other, q);
-        if (q[sk] < 1)
-            v += (1 - q[sk]) * deal_second_cards(waiting - 1, k, settled + 1, cap, any, other, q);
-        return v;
+        return std::max(never, always);
     }
 
     struct Root {
-        Hand hand;
+        int node = -1;
         int first = 0, second = -1; // the first two cards' ranks
         int hands = 1;
         bool split_ace_hand = false;
     };
 
-    // Every play of the spot's hand from the current composition.
-    Values plays(const Root& root) {
+    // Every play of a hand against one up card.
+    Values plays(const Root& root, int up, bool pair_in_base) const {
         Values out;
-        const Hand& h = root.hand;
+        const Node& nd = nodes[at(root.node)];
+        const Hand& h = nd.hand;
         if (h.hard > 21) {
             out.stand = -1;
             out.best = Play::Stand;
             return out;
         }
         const bool from_split = root.hands >= 2;
-        Family main;
-        main.tag = 1;
-        main.from_split = from_split;
-        main.no_draw = root.split_ace_hand;
         const bool blackjack = !from_split && h.cards == 2 && best_total(h) == 21;
-        out.stand = stand(h, blackjack);
+        const Comp& c = comps[at(nd.comp)];
+        out.stand = blackjack ? 1.5 : peeked(row_of(root.node, false)[at(up)], c, up);
         if (!root.split_ace_hand) {
-            out.hit = hit(h, main);
-            if (may_double(h, main)) out.doubled = doubled(h);
+            double hit = 0, dbl = 0;
+            draws(at(root.node), up, hit, dbl);
+            out.hit = peeked(hit, c, up);
+            if (nd.may_double) out.doubled = peeked(dbl, c, up);
         }
         const bool pair = h.cards == 2 && root.second == root.first;
-        if (pair && root.hands < rules.max_hands &&
-            !(root.first == kA && from_split && rules.no_resplit_aces))
-            out.split = split_value(root.first, root.hands);
+        if (pair && further[at(root.first)] >= 0)
+            out.split = split_value(root.first, up, pair_in_base);
         if (rules.surrender && h.cards == 2 && !from_split) out.surrender = -0.5;
 
         double best = out.stand;
@@ -468,9 +970,9 @@ struct Engine::Impl {
              {Play::Double, out.doubled},
              {Play::Split, out.split},
              {Play::Surrender, out.surrender}}};
-        for (const auto& [play, value] : others)
-            if (value && *value > best + kTie) {
-                best = *value;
+        for (const auto& [play, v] : others)
+            if (v && *v > best + kTie) {
+                best = *v;
                 out.best = play;
             }
         return out;
@@ -490,6 +992,19 @@ struct Engine::Impl {
             return *v.surrender;
         }
         return v.stand;
+    }
+
+    // Builds and values the graph once the roots are queued: the hands' own families first,
+    // then the followers, which play as those hands turned out to.
+    void solve(bool pair_in_base) {
+        build();
+        evaluate(0);
+        const std::size_t first = nodes.size();
+        for (int pair = 0; pair < kRanks; ++pair)
+            add_followers(pair, pair_in_base);
+        if (nodes.size() == first) return;
+        build();
+        evaluate(first);
     }
 };
 
@@ -592,27 +1107,46 @@ Values Engine::spot(const Spot& spot) {
     if (auto why = spot_problem(spot)) throw std::invalid_argument(*why);
     Impl& m = *impl_;
     const int up = static_cast<int>(spot.up);
-    m.begin(spot.shoe, up, spot.rules);
+    // The base shoe holds the up card, so that a composition's up card is dealt from it as in
+    // a round.
+    std::array<int, kCards> shoe = spot.shoe.count;
+    ++shoe[at(up)];
+    m.begin(shoe, spot.rules);
+    m.ups = {up};
 
     Impl::Root root;
     root.first = static_cast<int>(spot.player[0]);
     root.second = static_cast<int>(spot.player[1]);
     root.hands = spot.hands;
+    Hand hand;
     for (Card c : spot.player) {
-        root.hand = plus(root.hand, static_cast<int>(c));
-        root.hand.hard = std::min(root.hand.hard, 99); // a hand past 21 is bust however long
+        hand = plus(hand, static_cast<int>(c));
+        hand.hard = std::min(hand.hard, 99); // a hand past 21 is bust however long
     }
     root.split_ace_hand =
         spot.hands >= 2 && spot.player[0] == Card::A && spot.rules.split_aces_one_card;
 
-    // Once to find the compositions the dealer's passes are needed for, once for the values.
-    m.collect([&] {
-        m.plays(root);
-        m.dealer();
-    });
-    Values out = m.plays(root);
+    Impl::Family main;
+    main.from_split = spot.hands >= 2;
+    main.no_draw = root.split_ace_hand;
+    m.add_family(main);
+    root.node = m.node(0, 0, hand, 0);
+    // The spot's hand is always drawn to, so that its hit and double are known; a hand past 21
+    // has nothing to draw to.
+    m.deferred.clear();
+    m.queue.clear();
+    if (hand.hard <= 21) m.queue.push_back(root.node);
+    const bool pair = spot.player.size() == 2 && root.second == root.first;
+    if (pair && hand.hard <= 21 && spot.hands < spot.rules.max_hands &&
+        !(root.first == kA && spot.hands >= 2 && spot.rules.no_resplit_aces))
+        m.add_split(root.first, spot.hands, false);
+    m.solve(false);
 
-    const DealerDist& d = m.dealer();
+    Values out = m.plays(root, up, false);
+    // The dealer's final totals after the look, from the cards the spot leaves.
+    Counts left{spot.shoe.count, cards_in(spot.shoe)};
+    m.graph(up).pass(left, m.dist, m.scratch);
+    const DealerDist& d = m.dist;
     out.dealer.t17 = d[17];
     out.dealer.t18 = d[18];
     out.dealer.t19 = d[19];
@@ -620,7 +1154,7 @@ Values Engine::spot(const Spot& spot) {
     out.dealer.t21 = d[21];
     out.dealer.bust = d[kBustIndex];
     for (int x = 0; x < 17; ++x)
-        out.dealer.less += d[static_cast<std::size_t>(x)];
+        out.dealer.less += d[at(x)];
 
     const int total = cards_in(spot.shoe);
     const int bj = peek_rank(up);
@@ -638,49 +1172,67 @@ double Engine::round(const Shoe& shoe, const Rules& rules) {
     if (auto why = round_problem(shoe)) throw std::invalid_argument(*why);
     if (auto why = rules_problem(rules)) throw std::invalid_argument(*why);
     Impl& m = *impl_;
+    m.begin(shoe.count, rules);
+    for (int up = 0; up < kRanks; ++up)
+        if (shoe.count[at(up)] > 0) m.ups.push_back(up);
+    Impl::Family main;
+    m.add_family(main);
+    // Every first two cards, and every pair's split families.
+    std::array<std::array<int, kCards>, kCards> roots{};
+    for (int a = 0; a < kRanks; ++a)
+        for (int b = a; b < kRanks; ++b) {
+            roots[at(a)][at(b)] = -1;
+            if (shoe.count[at(a)] < 1 || shoe.count[at(b)] < (a == b ? 2 : 1)) continue;
+            roots[at(a)][at(b)] = m.node(one_of(a) + one_of(b), 0, plus(plus(Hand{}, a), b), 2);
+        }
+    // First two cards of 17 or more are drawn to too: their hit may be their best.
+    for (int i : m.deferred)
+        m.queue.push_back(i);
+    m.deferred.clear();
+    for (int pair = 0; pair < kRanks; ++pair)
+        if (roots[at(pair)][at(pair)] >= 0) m.add_split(pair, 1, true);
+    m.solve(true);
+
     const int total = cards_in(shoe);
     double sum = 0;
-    for (int up = 0; up < static_cast<int>(kCards); ++up) {
-        const int nu = shoe.count[static_cast<std::size_t>(up)];
-        if (nu == 0) continue;
-        Shoe rest = shoe;
-        --rest.count[static_cast<std::size_t>(up)];
-        m.begin(rest, up, rules);
+    for (int up : m.ups) {
         const int bj = peek_rank(up);
-        auto every_hand = [&] {
-            double for_up = 0;
-            for (int a = 0; a < static_cast<int>(kCards); ++a)
-                for (int b = a; b < static_cast<int>(kCards); ++b) {
-                    const double na = m.n[static_cast<std::size_t>(a)];
-                    const double nb = m.n[static_cast<std::size_t>(b)] - (a == b ? 1 : 0);
-                    if (na <= 0 || nb <= 0) continue;
-                    const double chance = (a == b ? 1 : 2) * na * nb;
-                    m.take(a);
-                    m.take(b);
-                    const double dealer_bj =
-                        bj < 0 ? 0
-                               : static_cast<double>(m.n[static_cast<std::size_t>(bj)]) / m.left;
-                    const bool natural =
-                        (a == kA && b == detail::kTen) || (a == detail::kTen && b == kA);
-                    double v = dealer_bj * (natural ? 0 : -1);
-                    if (dealer_bj < 1) {
+        std::array<int, kCards> n = shoe.count;
+        --n[at(up)];
+        int left = total - 1;
+        double for_up = 0;
+        for (int a = 0; a < kRanks; ++a)
+            for (int b = a; b < kRanks; ++b) {
+                const double na = n[at(a)];
+                const double nb = n[at(b)] - (a == b ? 1 : 0);
+                if (na <= 0 || nb <= 0) continue;
+                const double chance = (a == b ? 1 : 2) * na * nb;
+                const double dealer_bj =
+                    bj < 0 ? 0
+                           : static_cast<double>(n[at(bj)] - (a == bj) - (b == bj)) / (left - 2);
+                const bool natural = (a == kA && b == kT) || (a == kT && b == kA);
+                double v = dealer_bj * (natural ? 0 : -1);
+                if (dealer_bj < 1) {
+                    // A natural is paid as it stands: the round ends for it.
+                    double best = 1.5;
+                    if (!natural) {
                         Impl::Root root;
+                        root.node = roots[at(a)][at(b)];
                         root.first = a;
                         root.second = b;
-                        root.hand = plus(plus(Hand{}, a), b);
-                        v += (1 - dealer_bj) * Impl::value_of(m.plays(root));
+                        best = Impl::value_of(m.plays(root, up, true));
                     }
-                    m.put(b);
-                    m.put(a);
-                    for_up += chance * v;
+                    v += (1 - dealer_bj) * best;
                 }
-            return for_up;
-        };
-        m.collect(every_hand);
-        const double for_up = every_hand();
-        sum += nu * for_up / (static_cast<double>(total - 1) * (total - 2));
+                for_up += chance * v;
+            }
+        sum += shoe.count[at(up)] * for_up / (static_cast<double>(left) * (left - 1));
     }
     return sum / total;
+}
+
+void Engine::set_threads(std::size_t most) {
+    impl_->most_threads = std::clamp<std::size_t>(most, 1, Impl::kMaxThreads);
 }
 
 Values analyse(const Spot& spot) {

@@ -43,15 +43,15 @@ enum class Doubling : std::uint8_t {
     TenOrEleven,  // DD4: first two cards totalling 10 or 11
 };
 
-// The table rules the values depend on. The dealer always stands on soft 17 and looks for a
-// blackjack under an ace or a ten.
+// The table rules the values depend on. The dealer looks for a blackjack under an ace or a ten.
 struct Rules {
     Doubling doubling = Doubling::AnyTwo;
-    bool split_aces_one_card = true; // SA1; false is SA2
-    int max_hands = 4;               // RS0 2, RS3 3, RS4 4
-    bool double_after_split = true;  // DAS; false is NDAS
-    bool no_resplit_aces = true;     // Nors
-    bool surrender = false;          // Surr
+    bool split_aces_one_card = true;  // SA1; false is SA2
+    int max_hands = 4;                // RS0 2, RS3 3, RS4 4
+    bool double_after_split = true;   // DAS; false is NDAS
+    bool no_resplit_aces = true;      // Nors
+    bool surrender = false;           // Surr
+    bool dealer_hits_soft_17 = false; // H17; false stands on all 17s
 };
 
 struct Spot {
@@ -99,6 +99,11 @@ public:
     // The expected return of the next round dealt from the shoe, each hand played by its best
     // play. Throws std::invalid_argument with round_problem's text.
     double round(const Shoe& shoe, const Rules& rules);
+
+    // The most threads one question may use, the caller's among them: 1 to 4, 4 unless set. A
+    // big question spreads its dealer passes and its values over them; the values are the
+    // same to the last bit whatever the number.
+    void set_threads(std::size_t most);
 
 private:
     struct Impl;

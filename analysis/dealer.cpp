@@ -1,7 +1,6 @@
 #include "analysis/dealer.h"
 
 #include <algorithm>
-#include <experimental/simd>
 
 #include "analysis/flat_index.h"
 
@@ -21,7 +20,7 @@ std::uint64_t pack(const std::array<std::uint8_t, kCards>& drawn) {
 
 } // namespace
 
-DealerGraph::DealerGraph(int up) : peek_(peek_rank(up)) {
+DealerGraph::DealerGraph(int up, bool hits_soft_17) : peek_(peek_rank(up)) {
     Node root;
     root.hard = kValue[static_cast<std::size_t>(up)];
     root.ace = up == kAce;
@@ -41,7 +40,8 @@ DealerGraph::DealerGraph(int up) : peek_(peek_rank(up)) {
             std::int16_t next;
             if (child.hard > 21) {
                 next = static_cast<std::int16_t>(-1 - static_cast<int>(kBustIndex));
-            } else if (child.total >= 17) {
+            } else if (child.total > 17 ||
+                       (child.total == 17 && !(hits_soft_17 && child.hard == 7 && child.ace))) {
                 next = static_cast<std::int16_t>(-1 - child.total);
             } else {
                 const std::uint64_t key = pack(child.drawn);
@@ -49,89 +49,12 @@ DealerGraph::DealerGraph(int up) : peek_(peek_rank(up)) {
                 if (at < 0) {
                     at = static_cast<int>(nodes_.size());
                     seen.insert(key, at);
-                    max_drawn_ = std::max(max_drawn_, child.count);
                     nodes_.push_back(child);
                 }
                 next = static_cast<std::int16_t>(at);
             }
             nodes_[i].next[r] = next;
         }
-    }
-
-    // The batched pass's edges. Rows: the nodes, the final totals, then per class its weight
-    // and the drawn parts that some node of the class has.
-    const std::size_t size = nodes_.size();
-    std::size_t next_row = size + kOutcomes;
-    std::array<int, 2 * 32> class_row;
-    class_row.fill(-1);
-    std::array<std::array<int, kCards>, 2 * 32> drawn_row{};
-    auto row16 = [](std::size_t row) { return static_cast<std::uint16_t>(row); };
-    std::vector<Edge> edges;
-    std::vector<std::uint32_t> first_edge;
-    for (std::size_t s = 0; s < size; ++s) {
-        const Node& node = nodes_[s];
-        first_edge.push_back(static_cast<std::uint32_t>(edges.size()));
-        if (s == 0) {
-            // The hole card: an edge per rank, but none for the card the look rules out.
-            for (std::size_t r = 0; r < kCards; ++r) {
-                const int next = node.next[r];
-                if (static_cast<int>(r) == peek_) continue;
-                edges.push_back({static_cast<std::uint8_t>(r), 0,
-                                 row16(next >= 0 ? static_cast<std::size_t>(next)
-                                                 : size + static_cast<std::size_t>(-1 - next))});
-            }
-            continue;
-        }
-        const std::size_t cls = static_cast<std::size_t>(node.hard) * 2 + (node.ace ? 1 : 0);
-        if (class_row[cls] < 0) class_row[cls] = static_cast<int>(next_row++);
-        bool ends = false;
-        for (std::size_t r = 0; r < kCards; ++r) {
-            const int next = node.next[r];
-            if (next >= 0) {
-                edges.push_back({static_cast<std::uint8_t>(r),
-                                 static_cast<std::int8_t>(node.drawn[r]),
-                                 row16(static_cast<std::size_t>(next))});
-                continue;
-            }
-            ends = true;
-            if (node.drawn[r] == 0) continue;
-            int& row = drawn_row[cls][r];
-            if (row == 0) row = static_cast<int>(next_row++);
-            // Sends drawn x step: (0 - (-drawn)) x step.
-            edges.push_back({kZeros, static_cast<std::int8_t>(-node.drawn[r]),
-                             row16(static_cast<std::size_t>(row))});
-        }
-        if (ends) edges.push_back({kOnes, 0, row16(static_cast<std::size_t>(class_row[cls]))});
-    }
-    first_edge.push_back(static_cast<std::uint32_t>(edges.size()));
-    rows_ = next_row;
-
-    // The pass gathers: each row sums what its sources send it, so a row is written once.
-    std::vector<std::vector<Pull>> into(rows_);
-    for (std::size_t s = 0; s < size; ++s)
-        for (std::uint32_t e = first_edge[s]; e < first_edge[s + 1]; ++e)
-            into[edges[e].target].push_back(
-                {static_cast<std::uint16_t>(s), edges[e].source, edges[e].drawn});
-    for (const auto& row : into) {
-        first_pull_.push_back(static_cast<std::uint32_t>(pulls_.size()));
-        pulls_.insert(pulls_.end(), row.begin(), row.end());
-    }
-    first_pull_.push_back(static_cast<std::uint32_t>(pulls_.size()));
-
-    // Where each class's ending cards lead.
-    for (std::size_t s = 1; s < size; ++s) {
-        const Node& node = nodes_[s];
-        const std::size_t cls = static_cast<std::size_t>(node.hard) * 2 + (node.ace ? 1 : 0);
-        if (class_row[cls] < 0) continue;
-        for (std::size_t r = 0; r < kCards; ++r) {
-            const int next = node.next[r];
-            if (next >= 0) continue;
-            endings_.push_back({row16(static_cast<std::size_t>(class_row[cls])),
-                                row16(static_cast<std::size_t>(drawn_row[cls][r])),
-                                static_cast<std::uint8_t>(r),
-                                static_cast<std::uint8_t>(-1 - next)});
-        }
-        class_row[cls] = -1; // once per class
     }
 }
 
@@ -172,61 +95,195 @@ void DealerGraph::pass(const Counts& c, DealerDist& out, std::vector<double>& re
     }
 }
 
-void DealerGraph::pass_batch(const Counts* c, std::size_t lanes, DealerDist* out,
-                             std::vector<double>& scratch) const {
-    constexpr std::size_t L = kLanes;
-    // Per source: its value in each lane. Per cards drawn: one over the cards left in each
-    // lane. Then a row per node (its chance over the cards left), final total, class weight
-    // and drawn part. Every row is written before it is read, so nothing needs clearing.
-    const std::size_t steps = static_cast<std::size_t>(max_drawn_) + 1;
-    const std::size_t need = (kSources + steps + rows_) * L;
-    if (scratch.size() < need) scratch.resize(need);
-    double* sources = scratch.data();
-    double* inverse = sources + kSources * L;
-    double* row = inverse + steps * L;
+bool StandPass::avx2_available() {
+#ifdef VELMORA_AVX2_KERNEL
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
-    for (std::size_t l = 0; l < L; ++l) {
-        const bool used = l < lanes;
-        const Counts& k = c[used ? l : 0];
-        for (std::size_t r = 0; r < kCards; ++r)
-            sources[r * L + l] = k.n[r];
-        sources[kOnes * L + l] = 1;
-        sources[kZeros * L + l] = 0;
-        for (std::size_t d = 0; d < steps; ++d)
-            inverse[d * L + l] = 1.0 / (k.left - static_cast<int>(d));
-        const int others = peek_ >= 0 ? k.left - k.n[static_cast<std::size_t>(peek_)] : k.left;
-        // The root's chance is 1; its row holds that over the cards the hole card can be.
-        row[l] = used && others > 0 ? 1.0 / others : 0.0;
-    }
-
-    using Vec = std::experimental::fixed_size_simd<double, L>;
-    constexpr auto kAligned = std::experimental::element_aligned;
-    const std::size_t size = nodes_.size();
-    for (std::size_t t = 1; t < rows_; ++t) {
-        Vec sum(0.0);
-        for (std::uint32_t e = first_pull_[t]; e < first_pull_[t + 1]; ++e) {
-            const Pull p = pulls_[e];
-            const Vec from(sources + static_cast<std::size_t>(p.source) * L, kAligned);
-            const Vec step(row + static_cast<std::size_t>(p.parent) * L, kAligned);
-            sum += (from - Vec(static_cast<double>(p.drawn))) * step;
+StandPass::StandPass(std::uint16_t ups, bool hits_soft_17) : avx2_(avx2_available()) {
+    // What an ending pays a player's slot: the dealer's bust, a total 17 .. 21, a blackjack.
+    constexpr int kBust = 22, kNatural = 23;
+    auto pays = [](int outcome) {
+        std::array<double, kSlots> p{};
+        for (std::size_t s = 0; s < kSlots; ++s) {
+            const int total = s == 0 ? 16 : 16 + static_cast<int>(s);
+            p[s] = outcome == kBust      ? 1
+                   : outcome == kNatural ? -1
+                   : total > outcome     ? 1
+                   : total < outcome     ? -1
+                                         : 0;
         }
-        if (t < size) sum *= Vec(inverse + static_cast<std::size_t>(nodes_[t].count) * L, kAligned);
-        sum.copy_to(row + t * L, kAligned);
+        return p;
+    };
+    struct Hand {
+        std::array<std::uint8_t, kCards> held{};
+        int hard = 0;
+        bool ace = false;
+        int size = 0;
+        int cls = 0;
+        std::vector<std::pair<int, int>> next; // non-ending children: (hand, rank)
+    };
+    std::vector<Hand> hands;
+    FlatIndex seen;
+    std::array<int, 2 * 32 * 2> class_of;
+    class_of.fill(-1);
+    root_.fill(-1);
+    for (int up = 0; up < static_cast<int>(kCards); ++up) {
+        if ((ups >> up & 1u) == 0) continue;
+        Hand h;
+        h.held[static_cast<std::size_t>(up)] = 1;
+        h.hard = kValue[static_cast<std::size_t>(up)];
+        h.ace = up == kAce;
+        h.size = 1;
+        root_[static_cast<std::size_t>(up)] = static_cast<int>(hands.size());
+        seen.insert(pack(h.held), static_cast<int>(hands.size()));
+        hands.push_back(h);
     }
+    // Breadth first from the up cards, so every hand comes after the hands that lead to it.
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        const Hand h = hands[i];
+        const int key = (h.hard * 2 + (h.ace ? 1 : 0)) * 2 + (h.size == 1 ? 1 : 0);
+        int& cls = class_of[static_cast<std::size_t>(key)];
+        const bool new_class = cls < 0;
+        if (new_class) cls = classes_++;
+        hands[i].cls = cls;
+        for (std::size_t r = 0; r < kCards; ++r) {
+            const int hard = h.hard + kValue[r];
+            const bool ace = h.ace || static_cast<int>(r) == kAce;
+            const int total = best(hard, ace);
+            const bool natural = h.size == 1 && total == 21;
+            int ending = 0;
+            if (natural)
+                ending = kNatural;
+            else if (hard > 21)
+                ending = kBust;
+            else if (total > 17 || (total == 17 && !(hits_soft_17 && hard == 7 && ace)))
+                ending = total;
+            if (ending != 0) {
+                if (new_class) {
+                    StandEnding e;
+                    e.cls = static_cast<std::uint16_t>(cls);
+                    e.rank = static_cast<std::uint8_t>(r);
+                    const std::array<double, kSlots> p = pays(ending);
+                    std::copy(p.begin(), p.end(), e.pays);
+                    endings_.push_back(e);
+                }
+                continue;
+            }
+            Hand child = h;
+            ++child.held[r];
+            child.hard = hard;
+            child.ace = ace;
+            ++child.size;
+            child.next.clear();
+            const std::uint64_t k = pack(child.held);
+            int at = seen.find(k);
+            if (at < 0) {
+                at = static_cast<int>(hands.size());
+                seen.insert(k, at);
+                max_cards_ = std::max(max_cards_, child.size);
+                hands.push_back(child);
+            }
+            hands[i].next.push_back({at, static_cast<int>(r)});
+        }
+    }
+    max_cards_ = std::max(max_cards_, 1);
 
-    double* totals = row + size * L;
-    for (const Ending& e : endings_) {
-        const double* weight = row + static_cast<std::size_t>(e.weight_row) * L;
-        const double* drawn = row + static_cast<std::size_t>(e.drawn_row) * L; // if any
-        const double* count = sources + static_cast<std::size_t>(e.rank) * L;
-        double* to = totals + static_cast<std::size_t>(e.outcome) * L;
-        const bool has_drawn = e.drawn_row != 0;
-        for (std::size_t l = 0; l < L; ++l)
-            to[l] += count[l] * weight[l] - (has_drawn ? drawn[l] : 0.0);
+    // What each hand's own cards take from its class's endings.
+    std::vector<std::array<double, kSlots>> held(hands.size());
+    for (std::size_t i = 0; i < hands.size(); ++i)
+        for (const StandEnding& e : endings_)
+            if (e.cls == hands[i].cls && hands[i].held[e.rank] > 0)
+                for (std::size_t s = 0; s < kSlots; ++s)
+                    held[i][s] += hands[i].held[e.rank] * e.pays[s];
+
+    // Children before parents: the larger hands first (a child has one card more). Within a
+    // size, hands with as many children run together, so that the pass's loops repeat alike.
+    const std::size_t n = hands.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (hands[a].size != hands[b].size) return hands[a].size > hands[b].size;
+        return hands[a].next.size() < hands[b].next.size();
+    });
+    std::vector<std::uint16_t> place(n);
+    std::array<std::size_t, 32> of_size{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t size = static_cast<std::size_t>(hands[order[i]].size);
+        place[order[i]] = static_cast<std::uint16_t>(of_size[size]++);
+        places_ = std::max(places_, of_size[size]);
     }
-    for (std::size_t l = 0; l < lanes; ++l)
-        for (std::size_t o = 0; o < kOutcomes; ++o)
-            out[l][o] = totals[o * L + l];
+    auto row_of = [&](int size) { return static_cast<std::size_t>(size & 1) * places_; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Hand& h = hands[order[i]];
+        nodes_.push_back({static_cast<std::uint8_t>(h.cls), static_cast<std::uint8_t>(h.size),
+                          static_cast<std::uint8_t>(h.next.size()),
+                          static_cast<std::uint16_t>(row_of(h.size) + place[order[i]]),
+                          static_cast<std::uint16_t>(row_of(h.size + 1))});
+        for (std::size_t s = 0; s < kSlots; ++s)
+            held_[s].push_back(held[order[i]][s]);
+        for (const auto& [child, rank] : h.next) {
+            const StandFactor f{static_cast<std::uint8_t>(rank),
+                                h.held[static_cast<std::size_t>(rank)]};
+            auto it = std::find_if(factors_.begin(), factors_.end(), [&](const StandFactor& x) {
+                return x.rank == f.rank && x.held == f.held;
+            });
+            if (it == factors_.end()) it = factors_.insert(factors_.end(), f);
+            edges_.push_back({place[static_cast<std::size_t>(child)],
+                              static_cast<std::uint16_t>(it - factors_.begin())});
+        }
+    }
+    for (auto& r : root_)
+        if (r >= 0) r = static_cast<int>(row_of(1) + place[static_cast<std::size_t>(r)]);
+}
+
+StandTables StandPass::tables() const {
+    StandTables t;
+    t.nodes = nodes_.data();
+    t.node_count = nodes_.size();
+    t.edges = edges_.data();
+    t.factors = factors_.data();
+    t.factor_count = factors_.size();
+    t.endings = endings_.data();
+    t.ending_count = endings_.size();
+    for (std::size_t s = 0; s < kSlots; ++s)
+        t.held[s] = held_[s].data();
+    t.root = root_.data();
+    t.classes = static_cast<std::size_t>(classes_);
+    t.sizes = static_cast<std::size_t>(max_cards_) + 1;
+    t.places = places_;
+    return t;
+}
+
+std::size_t StandPass::scratch_size() const {
+    return stand_work(tables(), kSlots);
+}
+
+void StandPass::pass(const Counts* c, std::size_t lanes, const std::uint8_t* slot,
+                     std::size_t slots, double* out, std::vector<double>& scratch) const {
+    const StandTables t = tables();
+    std::array<int, kLanes * kCards> count{};
+    std::array<int, kLanes> left{};
+    for (std::size_t l = 0; l < lanes; ++l) {
+        std::copy(c[l].n.begin(), c[l].n.end(),
+                  count.begin() + static_cast<std::ptrdiff_t>(l * kCards));
+        left[l] = c[l].left;
+    }
+    const std::size_t need = stand_work(t, slots);
+    if (scratch.size() < need) scratch.resize(need);
+    // The kernel's rows start on a cache line.
+    double* work = scratch.data();
+    while (reinterpret_cast<std::uintptr_t>(work) % 64 != 0)
+        ++work;
+#ifdef VELMORA_AVX2_KERNEL
+    if (avx2_)
+        return stand_kernel_avx2(t, count.data(), left.data(), lanes, slot, slots, out, work);
+#endif
+    stand_kernel(t, count.data(), left.data(), lanes, slot, slots, out, work);
 }
 
 } // namespace velmora::analysis::detail

@@ -1,14 +1,17 @@
 #pragma once
-// The dealer's final total for a composition of the shoe: a forward pass over a graph of the
-// dealer's possible draws, one node per multiset of cards drawn while below 17, built once per
-// up card. Each node's chance goes to its children with the exact odds of the cards left, so
-// the cost of a composition is the graph's edges, whatever the shoe's size.
+// The dealer's side of the analysis. Both passes run over a graph of the dealer's hands, one
+// node per multiset of cards below 17 (soft 17 too where the dealer hits it), so the cost of a
+// composition is the graph's edges whatever the shoe's size: DealerGraph gives the whole
+// distribution of the final total for one up card, exact also where the shoe runs out;
+// StandPass gives the values of standing against every up card at once, for the compositions
+// that cannot run out, which are nearly all of them.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/stand_kernel.h"
 
 namespace velmora::analysis::detail {
 
@@ -32,23 +35,22 @@ struct Counts {
     int left = 0;
 };
 
-// How many compositions the batched pass works on at once.
-inline constexpr std::size_t kLanes = 8;
+static_assert(kKernelRanks == kCards);
 
+// A player's total as the stand pass's slot.
+constexpr std::size_t slot_of(int total) {
+    return total <= 16 ? 0 : static_cast<std::size_t>(total - 16);
+}
+
+// The dealer's final total for one composition and up card, after the look; exact also where
+// the shoe can run out. One graph per up card and rule for soft 17.
 class DealerGraph {
 public:
-    explicit DealerGraph(int up);
+    // `hits_soft_17`: the dealer draws to a soft 17 instead of standing on it.
+    DealerGraph(int up, bool hits_soft_17);
 
-    // The distribution for one composition; exact also where the shoe can run out.
+    // `c`: the cards left once the up card is dealt.
     void pass(const Counts& c, DealerDist& out, std::vector<double>& scratch) const;
-
-    // The same for up to kLanes compositions at once, each with more cards than the dealer can
-    // draw (batchable()); unused lanes are left out by `lanes`.
-    void pass_batch(const Counts* c, std::size_t lanes, DealerDist* out,
-                    std::vector<double>& scratch) const;
-    bool batchable(const Counts& c) const { return c.left > max_drawn_ + 1; }
-
-    std::size_t nodes() const { return nodes_.size(); }
 
 private:
     struct Node {
@@ -59,44 +61,54 @@ private:
         int total = 0; // the total it stands on when the shoe runs out here
         std::array<std::int16_t, kCards> next{}; // node >= 0, or -1 - outcome
     };
-    // One edge of the batched pass: (cards of `source` - drawn) x the node's chance over the
-    // cards left, added to row `target`. Sources 0 .. 9 are the ranks' counts, kOnes is 1 and
-    // kZeros is 0 in every lane.
-    struct Edge {
-        std::uint8_t source;
-        std::int8_t drawn;
-        std::uint16_t target;
-    };
-    // The same edge as the pass reads it: the row it comes from.
-    struct Pull {
-        std::uint16_t parent;
-        std::uint8_t source;
-        std::int8_t drawn;
-    };
-    static constexpr std::uint8_t kOnes = kCards;
-    static constexpr std::uint8_t kZeros = kCards + 1;
-    static constexpr std::size_t kSources = kCards + 2;
-
-    // The batched pass does not send a node's chance to the final totals card by card. Where a
-    // card leads to a final total depends only on the dealer's hard total and ace, its class:
-    // the chance over the cards left is summed per class (`weight`), and per class and rank the
-    // part that the cards already drawn of that rank take away (`drawn_part`). A final total
-    // then gets count x weight - drawn_part per class and rank, once per composition. Most
-    // nodes draw none of the ranks that end the hand, so this is one edge where there were five.
-    struct Ending {
-        std::uint16_t weight_row;
-        std::uint16_t drawn_row; // 0: none of this rank is drawn in any node of the class
-        std::uint8_t rank;
-        std::uint8_t outcome;
-    };
-
     int peek_;
-    int max_drawn_ = 0;
     std::vector<Node> nodes_;
-    std::vector<Pull> pulls_;
-    std::vector<std::uint32_t> first_pull_; // per row, and one past the last
-    std::vector<Ending> endings_;
-    std::size_t rows_ = 0; // nodes, final totals, class weights and drawn parts
+};
+
+// The value of standing on each of some player totals against every up card of a set at once,
+// for compositions from which the dealer cannot run out of cards. It is worked out as if the
+// dealer had not looked: the hole card is any card, and a dealer's blackjack takes the bet like
+// any better total. Then every up card deals from the same cards, so a dealer's hand is the
+// multiset of its cards, up card included, whichever came first; a backward pass over those
+// hands, from the ones that stand towards the up cards, gives every up card's value in one go.
+// The caller conditions on the look where there was one.
+class StandPass {
+public:
+    // `ups`: a bit per up card to be valued.
+    StandPass(std::uint16_t ups, bool hits_soft_17);
+
+    // `c`: the cards left before the up card is dealt.
+    bool cannot_run_out(const Counts& c) const { return c.left > max_cards_ + 1; }
+
+    // For up to kLanes such compositions and the totals' slots (slot_of), the value of
+    // standing against each up card, per unit bet: out[(lane * slots + s) * kCards + up]. Up
+    // cards a composition cannot deal are left undefined.
+    void pass(const Counts* c, std::size_t lanes, const std::uint8_t* slot, std::size_t slots,
+              double* out, std::vector<double>& scratch) const;
+
+    // The room pass() needs in `scratch` for any number of slots: given it, pass() allocates
+    // nothing.
+    std::size_t scratch_size() const;
+
+    // Whether the pass runs on AVX2, where the processor has it (the default there); the
+    // values are the same either way.
+    void use_avx2(bool on) { avx2_ = on && avx2_available(); }
+    bool avx2() const { return avx2_; }
+    static bool avx2_available();
+
+private:
+    StandTables tables() const;
+
+    std::vector<StandNode> nodes_;
+    std::array<std::vector<double>, kSlots> held_;
+    std::size_t places_ = 0; // the most hands of one size
+    std::vector<StandEdge> edges_;
+    std::vector<StandFactor> factors_;
+    std::vector<StandEnding> endings_;
+    std::array<int, kCards> root_{}; // the node of each up card, -1 if not valued
+    bool avx2_ = false;
+    int classes_ = 0;
+    int max_cards_ = 0;
 };
 
 } // namespace velmora::analysis::detail

@@ -1,6 +1,9 @@
 // The exact analysis on a fresh 8-deck shoe: a spot without a split (the slowest starting
 // hand, found by BM_SpotSurvey), a spot with a split under RS4, and the next round's value.
-// One Engine is kept across iterations, as the analysis window keeps one.
+// One Engine is kept across iterations, as the analysis window keeps one. The round under the
+// table's default rules (RS4) has a budget of 50 ms of wall time; BM_Round8DecksOneThread is
+// the same round on one thread, BM_Round8DecksRS0 shows what the further splits cost,
+// BM_Round6DecksH17 a shoe dealt under H17. The rounds' CPU column counts every thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,13 +115,38 @@ void BM_SpotSplitAcesSA2(benchmark::State& state) {
 }
 BENCHMARK(BM_SpotSplitAcesSA2)->Unit(benchmark::kMillisecond);
 
-void BM_Round8Decks(benchmark::State& state) {
+void run_round(benchmark::State& state, int decks, const Rules& rules, std::size_t threads = 4) {
     Engine engine;
-    const Shoe shoe = fresh(8);
+    engine.set_threads(threads);
+    const Shoe shoe = fresh(decks);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.round(shoe, Rules{}));
+        benchmark::DoNotOptimize(engine.round(shoe, rules));
 }
-BENCHMARK(BM_Round8Decks)->Unit(benchmark::kMillisecond);
+
+void BM_Round8Decks(benchmark::State& state) {
+    run_round(state, 8, Rules{});
+    state.SetLabel("RS4, budget 50 ms");
+}
+BENCHMARK(BM_Round8Decks)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_Round8DecksOneThread(benchmark::State& state) {
+    run_round(state, 8, Rules{}, 1);
+}
+BENCHMARK(BM_Round8DecksOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Round8DecksRS0(benchmark::State& state) {
+    Rules rules;
+    rules.max_hands = 2;
+    run_round(state, 8, rules);
+}
+BENCHMARK(BM_Round8DecksRS0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_Round6DecksH17(benchmark::State& state) {
+    Rules rules;
+    rules.dealer_hits_soft_17 = true;
+    run_round(state, 6, rules);
+}
+BENCHMARK(BM_Round6DecksH17)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_EngineConstruction(benchmark::State& state) {
     for (auto _ : state) {

@@ -11,7 +11,9 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -60,7 +62,9 @@ struct Brute {
     double dealer_plays(Counts shoe, BruteHand dealer, int player) {
         const int t = dealer.total();
         if (dealer.hard > 21) return 1;
-        if (t >= 17 || sum(shoe) == 0) {
+        const bool soft_17 = t == 17 && dealer.ace && dealer.hard == 7;
+        const bool stands = t > 17 || (t == 17 && !(soft_17 && rules.dealer_hits_soft_17));
+        if (stands || sum(shoe) == 0) {
             if (t < 17) ++runouts;
             return player > t ? 1 : player < t ? -1 : 0;
         }
@@ -183,114 +187,288 @@ BruteHand brute_hand(const std::vector<Card>& cards) {
     return h;
 }
 
-// The two hands of a split played out one after the other from the same cards, each by the
-// zero-memory strategy: the best play for the hand's own cards with the shoe less the pair,
-// worked out for one hand alone. The hole card is dealt before either hand draws.
-struct BruteSplit {
-    Brute one; // works out the strategy
-    int pair = 0;
-    Counts shoe{}; // less the pair
-    std::map<std::vector<int>, int>
-        plays; // the hand's cards drawn, sorted -> 0 stand, 1 hit, 2 double
+// The cards as a key for the brute forces' memos.
+std::string key_of(const Counts& c) {
+    return std::string(c.begin(), c.end());
+}
 
-    int choose(const Counts& seen_shoe, const Beliefs& w, const BruteHand& h,
-               std::vector<int> drawn) {
-        std::sort(drawn.begin(), drawn.end());
-        const auto it = plays.find(drawn);
-        if (it != plays.end()) return it->second;
-        const double s = one.stand(seen_shoe, w, h);
-        int play = 0;
-        double v = s;
-        if (!(one.split_aces_one && h.cards >= 2)) {
-            const double hv = one.hit(seen_shoe, w, h);
-            if (hv > v) {
-                v = hv;
-                play = 1;
-            }
-            if (one.may_double(h) && one.doubled(seen_shoe, w, h) > v) play = 2;
-        }
-        plays[drawn] = play;
-        return play;
+// A split played out over every order of the cards, by one of the two strategies the split
+// value is defined by. The hole card is dealt first (any card but the one the look rules out);
+// the split hands then take their second cards in turn from what is physically left, a card of
+// the pair starting one more hand when the strategy splits again and the rules allow; then each
+// hand is played out in turn, then the dealer. Each hand is played in the best way for its own
+// cards and the shoe less the pair and the k pair cards that started new hands (k is known once
+// the second cards are out), as Brute works it out for one hand alone.
+struct SplitDeal {
+    Rules rules;
+    int up = 0;
+    int pair = 0;
+    int hands = 1; // the hands the round held before this split
+    Counts shoe{}; // less the pair
+    bool resplit = false;
+    int runouts = 0;
+
+    struct Hand {
+        Counts own{}; // the cards after the pair's
+        BruteHand h;
+        int stake = 1;
+        bool done = false;
+    };
+
+    bool one_card_aces() const { return pair == 0 && rules.split_aces_one_card; }
+    int max_hands() const {
+        return pair == 0 && rules.no_resplit_aces ? hands + 1 : rules.max_hands;
     }
 
-    // The strategy is the single hand's: what it chooses with its own cards seen and the shoe
-    // less the pair and those cards.
-    int strategy(const std::vector<int>& drawn) {
+    // The play of a hand with `own` after the pair's card, k pair cards out besides the pair:
+    // 0 stand, 1 hit, 2 double; ties to the earlier.
+    std::map<std::pair<int, Counts>, int> plays;
+    int strategy(int k, const Hand& hand) {
+        const auto key = std::make_pair(k, hand.own);
+        if (const auto it = plays.find(key); it != plays.end()) return it->second;
+        Brute one{up, rules, true, one_card_aces(), 0};
         Counts seen = shoe;
-        Beliefs w = one.look(shoe);
-        BruteHand h = BruteHand{}.with(pair);
-        for (int c : drawn) {
-            w = Brute::after(seen, w, c);
-            --seen[static_cast<std::size_t>(c)];
-            h = h.with(c);
-        }
+        seen[static_cast<std::size_t>(pair)] -= k;
+        Beliefs w = one.look(seen);
+        // The beliefs after the hand's own cards, in any order: they depend on the cards only.
+        for (std::size_t r = 0; r < kCards; ++r)
+            for (int i = 0; i < hand.own[r]; ++i) {
+                w = Brute::after(seen, w, static_cast<int>(r));
+                --seen[r];
+            }
         const double total = Brute::weight(w);
         for (double& x : w)
             x /= total;
-        return choose(seen, w, h, drawn);
+        int play = 0;
+        double v = one.stand(seen, w, hand.h);
+        if (!(one.split_aces_one && hand.h.cards >= 2)) {
+            const double hv = one.hit(seen, w, hand.h);
+            if (hv > v + 1e-12) {
+                v = hv;
+                play = 1;
+            }
+            if (one.may_double(hand.h) && one.doubled(seen, w, hand.h) > v + 1e-12) play = 2;
+        }
+        runouts += one.runouts;
+        return plays[key] = play;
     }
 
-    // Plays hand `which` (0 or 1) on from `drawn`, then the next hand, then the dealer; the real
-    // cards left are `left` (the hole card `hole` already out). Returns the two hands' total.
-    double play(Counts left, int hole, int which, std::vector<int> drawn, BruteHand h,
-                std::array<std::pair<BruteHand, int>, 2> done) {
-        const bool one_card_aces = one.split_aces_one;
-        const int choice = h.hard > 21                       ? 0
-                           : (one_card_aces && h.cards >= 2) ? 0
-                           : h.cards < 2                     ? 1
-                                                             : strategy(drawn);
-        if (choice == 0 || sum(left) == 0) {
-            if (choice != 0) ++one.runouts;
-            done[static_cast<std::size_t>(which)] = {h, 1};
-            return next_hand(left, hole, which, done);
-        }
-        double v = 0;
+    // The hands from `hs` on, then the dealer; `left` the cards physically left, the hole card
+    // out of it.
+    std::unordered_map<std::string, double> memo;
+    double play(const Counts& left, int hole, std::vector<Hand> hs) {
+        std::string key = key_of(left) + static_cast<char>(hole);
+        for (const Hand& h : hs)
+            key += key_of(h.own) + static_cast<char>(h.stake * 4 + (h.done ? 2 : 0) + h.h.cards);
+        if (const auto it = memo.find(key); it != memo.end()) return it->second;
         const int n = sum(left);
-        for (int c = 0; c < static_cast<int>(kCards); ++c) {
-            if (left[static_cast<std::size_t>(c)] == 0) continue;
-            const double p = static_cast<double>(left[static_cast<std::size_t>(c)]) / n;
-            Counts rest = left;
-            --rest[static_cast<std::size_t>(c)];
-            std::vector<int> more = drawn;
-            more.push_back(c);
-            if (choice == 2) {
-                auto d = done;
-                d[static_cast<std::size_t>(which)] = {h.with(c), 2};
-                v += p * next_hand(rest, hole, which, d);
-            } else {
-                v += p * play(rest, hole, which, more, h.with(c), done);
+        auto each_card = [&](auto&& then) {
+            double v = 0;
+            for (int c = 0; c < static_cast<int>(kCards); ++c) {
+                if (left[static_cast<std::size_t>(c)] == 0) continue;
+                Counts rest = left;
+                --rest[static_cast<std::size_t>(c)];
+                v += static_cast<double>(left[static_cast<std::size_t>(c)]) / n * then(c, rest);
             }
-        }
-        return v;
-    }
-
-    double next_hand(const Counts& left, int hole, int which,
-                     std::array<std::pair<BruteHand, int>, 2> done) {
-        if (which == 0) return play(left, hole, 1, {}, BruteHand{}.with(pair), done);
-        double v = 0;
-        for (const auto& [h, stake] : done) {
-            if (h.hard > 21) {
-                v -= stake;
-                continue;
+            return v;
+        };
+        std::size_t at = hs.size();
+        for (std::size_t i = 0; i < hs.size() && at == hs.size(); ++i)
+            if (hs[i].h.cards == 1) at = i;
+        if (at < hs.size()) {
+            // The next second card.
+            if (n == 0) {
+                ++runouts;
+                hs[at].h.cards = 2; // it keeps its one card
+                hs[at].done = true;
+                return memo[key] = play(left, hole, hs);
             }
-            v += stake * one.dealer_plays(left, BruteHand{}.with(one.up).with(hole), h.total());
+            return memo[key] = each_card([&](int c, const Counts& rest) {
+                       std::vector<Hand> next = hs;
+                       const int in_round = hands - 1 + static_cast<int>(hs.size());
+                       if (resplit && c == pair && in_round < max_hands()) {
+                           Hand more;
+                           more.h = BruteHand{}.with(pair);
+                           next.push_back(more);
+                       } else {
+                           Hand& h = next[at];
+                           h.h = h.h.with(c);
+                           ++h.own[static_cast<std::size_t>(c)];
+                           if (one_card_aces()) h.done = true;
+                       }
+                       return play(rest, hole, next);
+                   });
         }
-        return v;
+        for (std::size_t i = 0; i < hs.size() && at == hs.size(); ++i)
+            if (!hs[i].done) at = i;
+        if (at == hs.size()) {
+            Brute dealer{up, rules, false, false, 0};
+            double v = 0;
+            for (const Hand& h : hs)
+                v += h.h.hard > 21
+                         ? -h.stake
+                         : h.stake * dealer.dealer_plays(left, BruteHand{}.with(up).with(hole),
+                                                         h.h.total());
+            runouts += dealer.runouts;
+            return memo[key] = v;
+        }
+        const int resplits = static_cast<int>(hs.size()) - 2;
+        const int choice = hs[at].h.hard > 21 ? 0 : strategy(resplits, hs[at]);
+        if (choice == 0 || n == 0) {
+            if (choice != 0) ++runouts; // nothing to draw: the hand stands as it is
+            hs[at].stake *= choice == 2 ? 2 : 1;
+            hs[at].done = true;
+            return memo[key] = play(left, hole, hs);
+        }
+        return memo[key] = each_card([&](int c, const Counts& rest) {
+                   std::vector<Hand> next = hs;
+                   Hand& h = next[at];
+                   h.h = h.h.with(c);
+                   ++h.own[static_cast<std::size_t>(c)];
+                   if (choice == 2) h.stake = 2;
+                   h.done = choice == 2 || h.h.hard > 21;
+                   return play(rest, hole, next);
+               });
     }
 
     double value() {
-        const Beliefs w = one.look(shoe);
+        const Beliefs w = Brute{up, rules, false, false, 0}.look(shoe);
         double v = 0;
         for (int hole = 0; hole < static_cast<int>(kCards); ++hole) {
             if (w[static_cast<std::size_t>(hole)] == 0) continue;
             Counts left = shoe;
             --left[static_cast<std::size_t>(hole)];
-            v += w[static_cast<std::size_t>(hole)] *
-                 play(left, hole, 0, {}, BruteHand{}.with(pair), {});
+            Hand first;
+            first.h = BruteHand{}.with(pair);
+            v += w[static_cast<std::size_t>(hole)] * play(left, hole, {first, first});
         }
         return v;
     }
 };
+
+// The best any strategy can do with a split, the cards coming in the same order as SplitDeal's:
+// at every point the player takes the best of splitting again (where allowed), standing,
+// hitting and doubling for everything seen so far. The player cannot see the hole card: each
+// hole card's chance is in proportion to the cards not seen.
+struct SplitBest {
+    Rules rules;
+    int up = 0;
+    int pair = 0;
+    int hands = 1;
+    Counts shoe{}; // less the pair; the hole card is in it
+
+    bool one_card_aces() const { return pair == 0 && rules.split_aces_one_card; }
+    int max_hands() const {
+        return pair == 0 && rules.no_resplit_aces ? hands + 1 : rules.max_hands;
+    }
+
+    std::unordered_map<std::string, double> stands;
+    double stand(const Counts& u, int total) {
+        const std::string key = key_of(u) + static_cast<char>(total);
+        if (const auto it = stands.find(key); it != stands.end()) return it->second;
+        Brute b{up, rules, false, false, 0};
+        return stands[key] = b.stand(u, b.look(u), BruteHand{total, false, 2});
+    }
+
+    // A hand: (hard, ace, cards, stake). `done` holds the hands that stand, in no order, as
+    // (total, stake); a bust hand's stake is lost where it busts and it is kept nowhere.
+    using Hand = std::array<int, 4>;
+    std::unordered_map<std::string, double> memo;
+    double play(const Counts& u, std::vector<std::pair<int, int>> done,
+                const std::vector<Hand>& hs) {
+        std::sort(done.begin(), done.end());
+        std::string key = key_of(u);
+        for (const auto& [total, stake] : done)
+            key += {static_cast<char>(total), static_cast<char>(stake)};
+        key += '|';
+        for (const Hand& h : hs)
+            key += {static_cast<char>(h[0]), static_cast<char>(h[1]), static_cast<char>(h[2]),
+                    static_cast<char>(h[3])};
+        if (const auto it = memo.find(key); it != memo.end()) return it->second;
+        if (hs.empty()) {
+            double v = 0;
+            for (const auto& [total, stake] : done)
+                v += stake * stand(u, total);
+            return memo[key] = v;
+        }
+        std::size_t at = 0;
+        while (at < hs.size() && hs[at][2] != 1)
+            ++at;
+        if (at == hs.size()) at = 0;
+        const BruteHand h{hs[at][0], hs[at][1] != 0, hs[at][2]};
+        const Beliefs w = Brute{up, rules, false, false, 0}.look(u);
+        auto draw = [&](auto&& then) {
+            double v = 0;
+            for (int c = 0; c < static_cast<int>(kCards); ++c) {
+                const double p = Brute::weight(Brute::after(u, w, c));
+                if (p == 0) continue;
+                Counts rest = u;
+                --rest[static_cast<std::size_t>(c)];
+                v += p * then(c, rest);
+            }
+            return v;
+        };
+        // The hand stands (or busts) with `stake`, or plays on as `next`.
+        auto settle = [&](const Counts& left, const BruteHand& d, int stake) {
+            std::vector<Hand> rest = hs;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(at));
+            if (d.hard > 21) return play(left, done, rest) - stake;
+            auto more = done;
+            more.emplace_back(d.total(), stake);
+            return play(left, more, rest);
+        };
+        auto go_on = [&](const Counts& left, const BruteHand& d) {
+            std::vector<Hand> next = hs;
+            next[at] = {d.hard, d.ace ? 1 : 0, d.cards, 1};
+            return play(left, done, next);
+        };
+        const bool can_draw = sum(u) >= 2;
+        if (h.cards == 1) {
+            if (!can_draw) return memo[key] = settle(u, h, 1); // it keeps its one card
+            return memo[key] = draw([&](int c, const Counts& rest) {
+                       const BruteHand d = h.with(c);
+                       double best = one_card_aces() ? settle(rest, d, 1) : go_on(rest, d);
+                       const int in_round = hands - 1 + static_cast<int>(hs.size() + done.size());
+                       if (c == pair && in_round < max_hands()) {
+                           std::vector<Hand> split = hs;
+                           split.push_back({h.hard, h.ace ? 1 : 0, 1, 1});
+                           best = std::max(best, play(rest, done, split));
+                       }
+                       return best;
+                   });
+        }
+        double v = settle(u, h, 1);
+        Brute rules_of{up, rules, true, one_card_aces(), 0};
+        if (can_draw && !(one_card_aces() && h.cards >= 2)) {
+            v = std::max(v, draw([&](int c, const Counts& rest) {
+                             const BruteHand d = h.with(c);
+                             return d.hard > 21 ? settle(rest, d, 1) : go_on(rest, d);
+                         }));
+            if (rules_of.may_double(h))
+                v = std::max(
+                    v, draw([&](int c, const Counts& rest) { return settle(rest, h.with(c), 2); }));
+        }
+        return memo[key] = v;
+    }
+
+    double value() {
+        const BruteHand one = BruteHand{}.with(pair);
+        const Hand first{one.hard, one.ace ? 1 : 0, 1, 1};
+        return play(shoe, {}, {first, first});
+    }
+};
+
+SplitDeal split_deal(const Rules& rules, int up, int pair, int hands, const Counts& shoe,
+                     bool resplit) {
+    SplitDeal d;
+    d.rules = rules;
+    d.up = up;
+    d.pair = pair;
+    d.hands = hands;
+    d.shoe = shoe;
+    d.resplit = resplit;
+    return d;
+}
 
 Shoe shoe_of(const Counts& c) {
     Shoe s;
@@ -305,6 +483,7 @@ struct BruteCase {
     Card up;
     int hands;
     Doubling doubling;
+    bool h17 = false;
 };
 
 // clang-format off
@@ -318,6 +497,8 @@ const std::vector<BruteCase> kBruteCases{
     {"hard 4 v 3, only small cards",   {2, 0, 0, 0, 0, 0, 1, 1, 2, 1}, {Card::N2, Card::N2}, Card::N3, 1, Doubling::AnyTwo},
     {"only the hole card left",        {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {Card::T, Card::N2}, Card::N6, 1, Doubling::AnyTwo},
     {"blackjack v ten",                {1, 3, 2, 1, 1, 1, 1, 1, 1, 0}, {Card::A, Card::T}, Card::T,   1, Doubling::AnyTwo},
+    {"17 v ace, H17",                  {3, 3, 1, 1, 1, 2, 1, 1, 1, 1}, {Card::T, Card::N7}, Card::A,  1, Doubling::AnyTwo, true},
+    {"12 v 6, H17, small cards",       {2, 2, 0, 0, 1, 1, 2, 1, 2, 1}, {Card::T, Card::N2}, Card::N6, 1, Doubling::AnyHand, true},
 };
 // clang-format on
 
@@ -331,6 +512,7 @@ TEST(AnalysisBruteForce, StandHitAndDoubleMatchEveryDeal) {
         spot.up = c.up;
         spot.hands = c.hands;
         spot.rules.doubling = c.doubling;
+        spot.rules.dealer_hits_soft_17 = c.h17;
         const Values v = engine.spot(spot);
 
         Brute b;
@@ -355,50 +537,124 @@ struct SplitCase {
     Counts shoe; // less the pair
     Card pair;
     Card up;
+    int hands; // the round's hands before the split
     Rules rules;
 };
 
-Rules two_hands(bool das, bool one_card_aces = true) {
+Rules split_rules(int max_hands, bool das = true, bool one_card_aces = true,
+                  bool resplit_aces = false) {
     Rules r;
-    r.max_hands = 2;
+    r.max_hands = max_hands;
     r.double_after_split = das;
     r.split_aces_one_card = one_card_aces;
+    r.no_resplit_aces = !resplit_aces;
     return r;
 }
 
-TEST(AnalysisBruteForce, TwoHandSplitMatchesBothHandsPlayedOut) {
-    // Big cards, so that neither the hands nor the dealer can run out of cards: there the
-    // split is exactly twice one hand.
-    // clang-format off
-    const std::vector<SplitCase> cases{
-        {"eights v 9, DAS",       {0, 5, 3, 1, 2, 1, 0, 0, 0, 0}, Card::N8, Card::N9, two_hands(true)},
-        {"eights v ten, NDAS",    {1, 4, 2, 2, 2, 0, 0, 0, 0, 0}, Card::N8, Card::T,  two_hands(false)},
-        {"aces v 7, SA1",         {0, 5, 2, 2, 2, 1, 0, 0, 0, 0}, Card::A,  Card::N7, two_hands(true)},
-        {"aces v ace, SA2",       {0, 5, 2, 2, 1, 1, 0, 0, 0, 0}, Card::A,  Card::A,  two_hands(true, false)},
-        {"nines v 6, DAS",        {1, 4, 1, 2, 2, 1, 0, 0, 0, 0}, Card::N9, Card::N6, two_hands(true)},
+Rules h17(Rules r) {
+    r.dealer_hits_soft_17 = true;
+    return r;
+}
+
+// Every pair, from two hands to four, both rules for split aces. Big cards, so that neither
+// strategy runs out of cards: there the value of each is exact.
+// clang-format off
+const std::vector<SplitCase> kSplitCases{
+    //                                  A  T  9  8  7  6  5  4  3  2
+    {"aces v 7, SA1, four hands",      {4, 5, 2, 1, 1, 1, 0, 0, 0, 0}, Card::A,  Card::N7, 1, split_rules(4, true, true, true)},
+    {"aces v 6, SA2, three hands",     {3, 5, 2, 1, 1, 0, 0, 0, 0, 0}, Card::A,  Card::N6, 1, split_rules(3, true, false, true)},
+    {"aces v ace, SA2, two hands",     {0, 5, 2, 2, 1, 1, 0, 0, 0, 0}, Card::A,  Card::A,  1, split_rules(2, true, false)},
+    {"tens v 6, four hands",           {0, 6, 2, 1, 1, 1, 0, 0, 0, 0}, Card::T,  Card::N6, 1, split_rules(4)},
+    {"nines v 8, NDAS, three hands",   {1, 5, 3, 2, 1, 0, 0, 0, 0, 0}, Card::N9, Card::N8, 1, split_rules(3, false)},
+    {"eights v 9, four hands",         {0, 5, 2, 3, 2, 1, 0, 0, 0, 0}, Card::N8, Card::N9, 1, split_rules(4)},
+    {"eights v ten, four hands",       {1, 4, 2, 4, 1, 0, 0, 0, 0, 0}, Card::N8, Card::T,  1, split_rules(4)},
+    {"eights v ten, NDAS, two hands",  {1, 4, 2, 2, 2, 0, 0, 0, 0, 0}, Card::N8, Card::T,  1, split_rules(2, false)},
+    {"sevens v 7, four hands",         {1, 5, 1, 1, 3, 1, 0, 0, 0, 0}, Card::N7, Card::N7, 1, split_rules(4)},
+    {"sevens v ace, three hands",      {0, 5, 2, 1, 3, 0, 0, 0, 0, 0}, Card::N7, Card::A,  1, split_rules(3)},
+    {"sixes v 5, four hands",          {1, 5, 1, 1, 1, 3, 0, 0, 0, 0}, Card::N6, Card::N5, 1, split_rules(4)},
+    {"sixes v 5, the second of two",   {1, 5, 1, 1, 1, 3, 0, 0, 0, 0}, Card::N6, Card::N5, 2, split_rules(4)},
+    {"fives v 6, three hands",         {1, 5, 1, 1, 1, 0, 2, 0, 0, 0}, Card::N5, Card::N6, 1, split_rules(3)},
+    {"fours v 5, four hands",          {1, 5, 1, 1, 1, 0, 0, 2, 0, 0}, Card::N4, Card::N5, 1, split_rules(4)},
+    {"threes v 4, NDAS, three hands",  {1, 5, 1, 1, 1, 0, 0, 0, 2, 0}, Card::N3, Card::N4, 1, split_rules(3, false)},
+    {"twos v 3, four hands",           {1, 7, 1, 1, 1, 0, 0, 0, 0, 2}, Card::N2, Card::N3, 1, split_rules(4)},
+    {"twos v 3, the third of three",   {1, 7, 1, 1, 1, 0, 0, 0, 0, 2}, Card::N2, Card::N3, 3, split_rules(4)},
+    {"sixes v 6, H17, four hands",     {2, 5, 1, 1, 2, 2, 0, 0, 0, 0}, Card::N6, Card::N6, 1, h17(split_rules(4))},
+};
+// clang-format on
+
+Values split_spot(Engine& engine, const SplitCase& c) {
+    Spot spot;
+    spot.shoe = shoe_of(c.shoe);
+    spot.player = {c.pair, c.pair};
+    spot.up = c.up;
+    spot.hands = c.hands;
+    spot.rules = c.rules;
+    return engine.spot(spot);
+}
+
+SplitDeal split_deal(const SplitCase& c, bool resplit) {
+    return split_deal(c.rules, static_cast<int>(c.up), static_cast<int>(c.pair), c.hands, c.shoe,
+                      resplit);
+}
+
+TEST(AnalysisBruteForce, SplitIsTheBetterOfNeverAndAlwaysSplittingAgainPlayedOut) {
+    Engine engine;
+    int resplit_better = 0, never_better = 0;
+    for (const auto& c : kSplitCases) {
+        SCOPED_TRACE(c.what);
+        const Values v = split_spot(engine, c);
+        ASSERT_TRUE(v.split);
+        SplitDeal never = split_deal(c, false), always = split_deal(c, true);
+        const double n = never.value(), a = always.value();
+        ASSERT_EQ(never.runouts + always.runouts, 0) << "the case must not run out of cards";
+        EXPECT_NEAR(*v.split, std::max(n, a), 1e-12) << "never " << n << ", always " << a;
+        resplit_better += a > n + 1e-9;
+        never_better += n > a + 1e-9;
+    }
+    // The cases hold both kinds, so that each strategy's value is checked where it counts.
+    EXPECT_GE(resplit_better, 8);
+    EXPECT_GE(never_better, 3);
+}
+
+TEST(AnalysisBruteForce, NoSplitValueExceedsTheBestAnyStrategyCanReach) {
+    Engine engine;
+    for (const auto& c : kSplitCases) {
+        SCOPED_TRACE(c.what);
+        SplitBest best;
+        best.rules = c.rules;
+        best.up = static_cast<int>(c.up);
+        best.pair = static_cast<int>(c.pair);
+        best.hands = c.hands;
+        best.shoe = c.shoe;
+        EXPECT_LE(*split_spot(engine, c).split, best.value() + 1e-12);
+    }
+}
+
+TEST(AnalysisSpot, SixesAgainstFiveOnSmallShoesAreWorthTheExactOptimum) {
+    // Shoes before the deal, the pair and the up card still in them; S17, look, DD2, DAS,
+    // Nors. The best any strategy can reach, worked out over every order of the cards, to six
+    // places: the better of the two strategies reaches it.
+    struct Case {
+        Counts before; // A T 9 8 7 6 5 4 3 2
+        int max_hands;
+        double optimum;
     };
-    // clang-format on
+    const std::vector<Case> cases{
+        {{2, 8, 2, 2, 2, 4, 2, 2, 1, 1}, 4, 0.381589},
+        {{2, 8, 2, 2, 2, 4, 2, 2, 1, 1}, 3, 0.369790},
+        {{3, 10, 3, 3, 3, 4, 3, 2, 2, 1}, 4, 0.360667},
+    };
     Engine engine;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         Spot spot;
-        spot.shoe = shoe_of(c.shoe);
-        spot.player = {c.pair, c.pair};
-        spot.up = c.up;
-        spot.rules = c.rules;
-        const Values v = engine.spot(spot);
-        ASSERT_TRUE(v.split);
-
-        BruteSplit b;
-        b.one.up = static_cast<int>(c.up);
-        b.one.rules = c.rules;
-        b.one.from_split = true;
-        b.one.split_aces_one = c.pair == Card::A && c.rules.split_aces_one_card;
-        b.pair = static_cast<int>(c.pair);
-        b.shoe = c.shoe;
-        const double brute = b.value();
-        ASSERT_EQ(b.one.runouts, 0) << "the case must not run out of cards";
-        EXPECT_NEAR(*v.split, brute, 1e-12);
+        spot.shoe = shoe_of(c.before);
+        spot.shoe[Card::N6] -= 2;
+        spot.shoe[Card::N5] -= 1;
+        spot.player = {Card::N6, Card::N6};
+        spot.up = Card::N5;
+        spot.rules.max_hands = c.max_hands;
+        const double split = *engine.spot(spot).split;
+        EXPECT_NEAR(split, c.optimum, 5e-7) << c.max_hands << " hands";
     }
 }
 
@@ -431,6 +687,112 @@ TEST(AnalysisRound, FiveFreshDecksGiveThePublishedFigures) {
     EXPECT_NEAR(engine.round(fresh(5), published(false)), -0.005225, 2e-5);
 }
 #endif
+
+TEST(AnalysisRound, DealerHittingSoft17GivesAtLeastThePublishedFigures) {
+    // The published figures take every resplit the rules allow; the value is the better of
+    // that and never splitting again, so at least the figure, to its six places.
+    struct Case {
+        int decks;
+        bool das;
+        double published;
+    };
+    std::vector<Case> cases{{6, true, -0.006154}, {8, false, -0.007888}};
+#ifdef NDEBUG
+    // The other two take long in the sanitised debug build; the optimised build checks them.
+    cases.push_back({6, false, -0.007598});
+    cases.push_back({8, true, -0.006446});
+#endif
+    Engine engine;
+    for (const auto& c : cases) {
+        Rules r = published(c.das);
+        r.dealer_hits_soft_17 = true;
+        const double v = engine.round(fresh(c.decks), r);
+        EXPECT_GE(v, c.published - 5e-7) << c.decks << " decks";
+        EXPECT_NEAR(v, c.published, 1e-5) << c.decks << " decks";
+    }
+}
+
+// The next round played out over every order of its first four cards: two for the player and
+// the up card, then the hole card (any but the one the look rules out, or the dealer's
+// blackjack ends the round); then the player's best play: standing, hitting and doubling as
+// Brute works them out, splitting as the better of SplitDeal's two strategies, surrender.
+double brute_round(const Counts& shoe, const Rules& rules) {
+    const int n = sum(shoe);
+    double v = 0;
+    Counts left = shoe;
+    auto take = [&](int r) { return static_cast<double>(left[static_cast<std::size_t>(r)]--); };
+    auto put = [&](int r) { ++left[static_cast<std::size_t>(r)]; };
+    for (int a = 0; a < static_cast<int>(kCards); ++a) {
+        if (left[static_cast<std::size_t>(a)] == 0) continue;
+        const double pa = take(a) / n;
+        for (int up = 0; up < static_cast<int>(kCards); ++up) {
+            if (left[static_cast<std::size_t>(up)] == 0) continue;
+            const double pu = take(up) / (n - 1);
+            for (int b = 0; b < static_cast<int>(kCards); ++b) {
+                if (left[static_cast<std::size_t>(b)] == 0) continue;
+                const double pb = take(b) / (n - 2);
+                const int bj = up == 0 ? 1 : up == 1 ? 0 : -1;
+                const double dealer_bj =
+                    bj < 0 ? 0 : static_cast<double>(left[static_cast<std::size_t>(bj)]) / (n - 3);
+                const BruteHand h = BruteHand{}.with(a).with(b);
+                const bool natural = h.total() == 21;
+                double best = 1.5;
+                if (!natural && dealer_bj < 1) {
+                    Brute one{up, rules, false, false, 0};
+                    const Beliefs w = one.look(left);
+                    best = one.stand(left, w, h);
+                    best = std::max(best, one.hit(left, w, h));
+                    if (one.may_double(h)) best = std::max(best, one.doubled(left, w, h));
+                    if (rules.surrender) best = std::max(best, -0.5);
+                    if (a == b) {
+                        best = std::max(best, split_deal(rules, up, a, 1, left, false).value());
+                        if (rules.max_hands > 2)
+                            best = std::max(best, split_deal(rules, up, a, 1, left, true).value());
+                    }
+                }
+                v += pa * pu * pb * (dealer_bj * (natural ? 0 : -1) + (1 - dealer_bj) * best);
+                put(b);
+            }
+            put(up);
+        }
+        put(a);
+    }
+    return v;
+}
+
+TEST(AnalysisRound, TinyShoesGiveWhatEveryOrderOfTheirCardsGives) {
+    struct Case {
+        const char* what;
+        Counts shoe; // A T 9 8 7 6 5 4 3 2
+        std::function<void(Rules&)> rules;
+        double exact; // where known in closed form, else 0
+    };
+    // The dealer's blackjack is certain for some deals and a natural is paid as it stands:
+    // A T T 2 gives 1/3 (T-2 against A-T loses whichever card is up), 5/12 with surrender and
+    // 1/6 when ten-ten cannot double. The others hold one card of a rank, so that no split (whose
+    // value is exact only where the shoe cannot run out) is dealt.
+    auto rs0 = [](Rules& r) { r.max_hands = 2; };
+    // clang-format off
+    const std::vector<Case> cases{
+        {"A T T 2",              {1, 2, 0, 0, 0, 0, 0, 0, 0, 1}, rs0, 1.0 / 3},
+        {"A T T 2, Surr",        {1, 2, 0, 0, 0, 0, 0, 0, 0, 1}, [&](Rules& r) { rs0(r); r.surrender = true; }, 5.0 / 12},
+        {"A T T 2, DD4",         {1, 2, 0, 0, 0, 0, 0, 0, 0, 1}, [&](Rules& r) { rs0(r); r.doubling = Doubling::TenOrEleven; }, 1.0 / 6},
+        {"seven ranks",          {1, 1, 1, 0, 1, 1, 0, 1, 0, 1}, rs0, 0},
+        {"eight ranks, H17",     {1, 1, 0, 1, 1, 1, 1, 1, 0, 1}, [&](Rules& r) { r.dealer_hits_soft_17 = true; r.surrender = true; }, 0},
+    };
+    // clang-format on
+    Engine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rules r;
+        c.rules(r);
+        const double v = engine.round(shoe_of(c.shoe), r);
+        EXPECT_NEAR(v, brute_round(c.shoe, r), 1e-12);
+        if (c.exact != 0) {
+            EXPECT_NEAR(v, c.exact, 1e-15);
+        }
+    }
+}
 
 TEST(AnalysisRound, TinyShoesAreWorkedOutAndRefusedBelowFourCards) {
     Engine engine;
@@ -539,31 +901,83 @@ TEST(AnalysisSpot, EnginesOnTwoThreadsAgreeWithOne) {
     EXPECT_EQ(*threaded_b.hit, *alone_b.hit);
 }
 
-TEST(AnalysisSpot, BatchedDealerPassAgreesWithOneAtATime) {
+TEST(AnalysisSpot, StandPassAgreesWithTheDealersGraphForEveryUpCard) {
+    // The stand pass values every up card at once without the look; the dealer's graph gives
+    // one up card's final totals after it. With b the chance of the blackjack the look rules
+    // out, standing without the look is -b + (1 - b) x standing after it.
     std::mt19937 rng(7);
     std::vector<double> scratch;
-    for (int up = 0; up < static_cast<int>(kCards); ++up) {
-        const detail::DealerGraph g(up);
+    for (const bool h17 : {false, true}) {
+        detail::StandPass pass(0x3FF, h17);
         std::array<detail::Counts, detail::kLanes> lanes{};
         for (auto& c : lanes) {
             do {
                 c.left = 0;
                 for (std::size_t r = 0; r < kCards; ++r) {
-                    c.n[r] = static_cast<int>(rng() % (r == 1 ? 40 : 10));
+                    c.n[r] = 1 + static_cast<int>(rng() % (r == 1 ? 40 : 10));
                     c.left += c.n[r];
                 }
-            } while (!g.batchable(c) ||
-                     c.left == c.n[static_cast<std::size_t>(std::max(detail::peek_rank(up), 0))]);
+            } while (!pass.cannot_run_out(c));
         }
-        std::array<detail::DealerDist, detail::kLanes> batched{};
-        g.pass_batch(lanes.data(), lanes.size(), batched.data(), scratch);
-        for (std::size_t l = 0; l < lanes.size(); ++l) {
-            detail::DealerDist one{};
-            g.pass(lanes[l], one, scratch);
-            for (std::size_t o = 0; o < detail::kOutcomes; ++o)
-                EXPECT_NEAR(batched[l][o], one[o], 1e-14) << "up " << up << " outcome " << o;
+        const std::array<std::uint8_t, detail::kSlots> slots{0, 1, 2, 3, 4, 5};
+        std::vector<double> out(detail::kLanes * detail::kSlots * kCards);
+        pass.pass(lanes.data(), lanes.size(), slots.data(), slots.size(), out.data(), scratch);
+        for (std::size_t l = 0; l < lanes.size(); ++l)
+            for (int up = 0; up < static_cast<int>(kCards); ++up) {
+                detail::Counts after = lanes[l];
+                --after.n[static_cast<std::size_t>(up)];
+                --after.left;
+                detail::DealerDist d{};
+                detail::DealerGraph(up, h17).pass(after, d, scratch);
+                const int x = detail::peek_rank(up);
+                const double b =
+                    x < 0 ? 0
+                          : static_cast<double>(after.n[static_cast<std::size_t>(x)]) / after.left;
+                for (std::size_t s = 0; s < slots.size(); ++s) {
+                    const int total = s == 0 ? 16 : 16 + static_cast<int>(s);
+                    double stand = d[detail::kBustIndex];
+                    for (int y = 0; y <= 21; ++y)
+                        stand += y < total   ? d[static_cast<std::size_t>(y)]
+                                 : y > total ? -d[static_cast<std::size_t>(y)]
+                                             : 0;
+                    EXPECT_NEAR(out[(l * slots.size() + s) * kCards + static_cast<std::size_t>(up)],
+                                -b + (1 - b) * stand, 1e-14)
+                        << "up " << up << " total " << total << (h17 ? " H17" : "");
+                }
+            }
+        // Where the processor has AVX2 the pass runs on it: the values are the same to the last
+        // bit as on the narrower loop, for any number of slots and of lanes.
+        if (!detail::StandPass::avx2_available()) continue;
+        ASSERT_TRUE(pass.avx2());
+        for (std::size_t n = 1; n <= slots.size(); ++n) {
+            const std::size_t used = n == 1 ? 3 : lanes.size();
+            std::vector<double> wide(out.size()), narrow(out.size());
+            pass.use_avx2(true);
+            pass.pass(lanes.data(), used, slots.data() + slots.size() - n, n, wide.data(), scratch);
+            pass.use_avx2(false);
+            pass.pass(lanes.data(), used, slots.data() + slots.size() - n, n, narrow.data(),
+                      scratch);
+            EXPECT_EQ(wide, narrow) << n << " slots" << (h17 ? " H17" : "");
         }
     }
+}
+
+TEST(AnalysisRound, ThreadsDoNotChangeAValue) {
+    // A big question spreads its dealer passes and its values over threads; each writes only
+    // its own results, so the values are the same to the last bit.
+    Engine one, several;
+    one.set_threads(1);
+    several.set_threads(4);
+    Shoe shoe = fresh(2);
+    shoe[Card::T] -= 5;
+    shoe[Card::N5] -= 3;
+    EXPECT_EQ(one.round(shoe, Rules{}), several.round(shoe, Rules{}));
+    Spot spot;
+    spot.shoe = shoe;
+    spot.player = {Card::N2, Card::N2};
+    spot.up = Card::N2;
+    spot.shoe[Card::N2] -= 3;
+    EXPECT_EQ(*one.spot(spot).split, *several.spot(spot).split);
 }
 
 // Which plays a spot allows: nullopt where the rules or the hand rule a play out.

@@ -163,6 +163,28 @@ TEST(AnalysisView, SaysWhatItWaitsForAndWhatTheEngineRefuses) {
     ASSERT_TRUE(why);
     EXPECT_FALSE(s.view().spot);
     EXPECT_EQ(s.view().status, "This spot cannot be valued: " + *why);
+
+    // The player stands and the dealer draws: nothing is left to value until the next round.
+    Session d;
+    d.cards({Rank::T, Rank::N8, Rank::N9});
+    d.shell.select(Hand::Dealer);
+    d.cards({Rank::N7});
+    EXPECT_FALSE(d.view().spot);
+    EXPECT_EQ(d.view().status, kDealerHasPlayed);
+}
+
+TEST(AnalysisView, ANaturalHasOnlyItsStandValue) {
+    Session s;
+    s.shell.player_bj();
+    s.cards({Rank::N9});
+    const AnalysisView& v = s.view();
+    ASSERT_TRUE(v.spot);
+    EXPECT_EQ(v.plays[0].text, "+150.00%");
+    EXPECT_TRUE(v.plays[0].best);
+    for (std::size_t i = 1; i < v.plays.size(); ++i) {
+        EXPECT_EQ(v.plays[i].text, "not allowed") << i;
+        EXPECT_FALSE(v.plays[i].best) << i;
+    }
 }
 
 TEST(RoundBook, ShowsAValueOnlyForTheShoeOnTheTable) {

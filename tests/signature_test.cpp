@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::uint64_t kSignature = 0x107e618fe9f5c5f6ULL;
+constexpr std::uint64_t kSignature = 0x205d901d3d26a3b7ULL;
 
 std::string hex(std::uint64_t v) {
     char buf[19];

@@ -76,6 +76,7 @@ TEST(VelmoraEv, EveryBadLineIsToldWhyInPlainWords) {
         {spot_line(R"(,"rules":{"split_aces":true})"), "one of SA1, SA2"},
         {spot_line(R"(,"rules":{"resplit":"RS2"})"), "one of RS0, RS3, RS4"},
         {spot_line(R"(,"rules":{"DAS":"yes"})"), "DAS must be true or false"},
+        {spot_line(R"(,"rules":{"H17":1})"), "H17 must be true or false"},
         {spot_line(R"(,"rules":{"Burn":true})"), "unknown rule \"Burn\""},
         {spot_line(R"(,"rules":[])"), "rules must be an object"},
         {"{" + kShoe + R"(,"round":false})", "\"round\" must be true"},
@@ -170,11 +171,12 @@ TEST(VelmoraEv, RulesAndHandsAreReadAsGiven) {
     all.double_after_split = false;
     all.no_resplit_aces = false;
     all.surrender = true;
+    all.dealer_hits_soft_17 = true;
     const std::vector<Case> cases{
         {"", defaults, 1},
         {R"(,"rules":{})", defaults, 1},
         {R"(,"hands":2.0)", defaults, 2},
-        {R"(,"hands":3,"rules":{"double":"DD4","split_aces":"SA2","resplit":"RS0","DAS":false,"Nors":false,"Surr":true})",
+        {R"(,"hands":3,"rules":{"double":"DD4","split_aces":"SA2","resplit":"RS0","DAS":false,"Nors":false,"Surr":true,"H17":true})",
          all, 3},
     };
     for (const auto& c : cases) {
@@ -188,6 +190,7 @@ TEST(VelmoraEv, RulesAndHandsAreReadAsGiven) {
         EXPECT_EQ(spot.rules.double_after_split, c.expect.double_after_split);
         EXPECT_EQ(spot.rules.no_resplit_aces, c.expect.no_resplit_aces);
         EXPECT_EQ(spot.rules.surrender, c.expect.surrender);
+        EXPECT_EQ(spot.rules.dealer_hits_soft_17, c.expect.dealer_hits_soft_17);
         EXPECT_EQ(spot.player,
                   (std::vector<analysis::Card>{analysis::Card::T, analysis::Card::N6}));
         EXPECT_EQ(spot.up, analysis::Card::T);
@@ -207,6 +210,25 @@ TEST(VelmoraEv, ARoundLineAnswersTheEnginesRound) {
     rules.double_after_split = false;
     EXPECT_EQ(out.size(), 1u);
     EXPECT_EQ(out["round"].get<double>(), engine.round(deck, rules));
+}
+
+TEST(VelmoraEv, ARoundThatUsesUpTheShoeWeighsTheDealersCertainBlackjack) {
+    // A T T 2: the player's two cards are A-T (a natural, paid 3 to 2), T-2 against the dealer's
+    // A-T (lost whichever card is up), T-T against A-2 (the dealer has no card to draw and stands
+    // on 13; a double with no card left is worth twice the stand) or A-2 against T-T (lost).
+    // Surrender halves the loss of A-2; under DD4 T-T cannot double.
+    const std::string shoe =
+        R"({"shoe":{"A":1,"T":2,"9":0,"8":0,"7":0,"6":0,"5":0,"4":0,"3":0,"2":1},"rules":{"resplit":"RS0",)";
+    const std::vector<std::pair<std::string, double>> cases{
+        {R"("Surr":false,"double":"DD2"},"round":true})", 1.0 / 3},
+        {R"("Surr":true,"double":"DD2"},"round":true})", 5.0 / 12},
+        {R"("Surr":false,"double":"DD4"},"round":true})", 1.0 / 6},
+    };
+    analysis::Engine engine;
+    for (const auto& [rules, exact] : cases)
+        EXPECT_NEAR(json::parse(ev::answer(shoe + rules, engine))["round"].get<double>(), exact,
+                    1e-15)
+            << rules;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Build step: draws the splash picture at the size the splash window has on a screen of the
-// common density (96 dots per inch, one device pixel per pixel) and writes it as C++ source,
-// `velmora-draw-splash OUT.cpp`.
+// Build step: draws the splash picture with its labels' lines at the size the splash window has
+// on a screen of the common density (96 dots per inch, one device pixel per pixel) and writes it
+// as C++ source, `velmora-draw-splash OUT.cpp`.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -25,8 +25,17 @@ int main(int argc, char** argv) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
+        // The labels' lines as the window's labels draw them, so that the window shows this
+        // picture alone.
+        using namespace velmora::ui;
         QPainter painter(&image);
-        velmora::ui::paint_splash(painter, image.rect());
+        paint_splash(painter, image.rect());
+        painter.setPen(colour(kWhite));
+        for (const SplashLabel& s : kSplashLabels) {
+            painter.setFont(sans(s.points, true));
+            painter.drawText(to_px(Box{0, s.top, kSplashWidth, s.height}, 96.0), Qt::AlignCenter,
+                             QString::fromLatin1(s.text));
+        }
     }
 
     std::ofstream out(argv[1], std::ios::trunc);

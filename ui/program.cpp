@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/charts_module.h"
 #include "ui/desktop.h"
@@ -43,7 +44,7 @@ private:
 
 } // namespace
 
-int run_program(int& argc, char** argv, EndWhenShown end) {
+int run_program(int& argc, char** argv, EndWhenShown end, std::optional<std::string> journal) {
     QApplication app(argc, argv);
     prepare_application();
 
@@ -51,10 +52,8 @@ int run_program(int& argc, char** argv, EndWhenShown end) {
     // painted once, and gives way to the rules window.
     Splash splash;
     QtSettingsStore store;
-    // The measuring runs end before any Accept, with no journal: a shoe left in play by the
-    // player's own runs is not theirs to ask about.
-    Desktop desktop(store, help_viewer(),
-                    end == EndWhenShown::Never ? journal_file() : std::string());
+    if (!journal) journal = end == EndWhenShown::Never ? journal_file() : std::string();
+    Desktop desktop(store, help_viewer(), std::move(*journal));
     desktop.on_ended = [] { QCoreApplication::quit(); };
     EndWhenPainted rules_painted;
     if (end == EndWhenShown::Rules) desktop.rules_window().installEventFilter(&rules_painted);

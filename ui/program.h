@@ -1,6 +1,8 @@
 #pragma once
 // The whole program: the splash, the rules window, and the event loop until the main window
 // ends it.
+#include <optional>
+#include <string>
 
 namespace velmora::ui {
 
@@ -11,6 +13,11 @@ namespace velmora::ui {
 enum class EndWhenShown { Never, Rules, History };
 inline constexpr int kNoCharts = 3;
 
-int run_program(int& argc, char** argv, EndWhenShown end);
+// `journal`: the journal file that the start checks for a shoe left in play and the session is
+// written to. Without one, a player's run has the per-user journal, and the measuring and
+// checking runs have none: a shoe left in play by the player's own runs is not theirs to ask
+// about.
+int run_program(int& argc, char** argv, EndWhenShown end,
+                std::optional<std::string> journal = std::nullopt);
 
 } // namespace velmora::ui

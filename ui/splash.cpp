@@ -19,15 +19,16 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) 
     const double dpi = logical_dpi(this);
     setFixedSize(to_px_size(kSplashWidth, kSplashHeight, dpi));
 
-    auto label = [&](const char* name, const char* text, double points, Box box) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(name);
-        l->setGeometry(to_px(box, dpi));
-        apply(l, {.points = points, .bold = true, .text = kWhite, .align = Qt::AlignCenter});
+    prepared_ = prepared_splash().size() == size() && devicePixelRatio() == 1.0;
+
+    for (const SplashLabel& s : kSplashLabels) {
+        auto* l = new QLabel(QString::fromLatin1(s.text), this);
+        l->setObjectName(s.name);
+        l->setGeometry(to_px(Box{0, s.top, kSplashWidth, s.height}, dpi));
+        apply(l, {.points = s.points, .bold = true, .text = kWhite, .align = Qt::AlignCenter});
         l->setAttribute(Qt::WA_TranslucentBackground);
-    };
-    label("lblProductName", "Velmora", 20.25, {0, 5250, kSplashWidth, 660});
-    label("lblWait", "Will Be Right With You...", 15.75, {0, 6000, kSplashWidth, 540});
+        l->setVisible(!prepared_);
+    }
 }
 
 void Splash::show_now() {
@@ -44,9 +45,8 @@ void Splash::show_now() {
 
 void Splash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage prepared = prepared_splash();
-    if (prepared.size() == size() && devicePixelRatio() == 1.0)
-        painter.drawImage(0, 0, prepared);
+    if (prepared_)
+        painter.drawImage(0, 0, prepared_splash());
     else
         paint_splash(painter, rect());
     painted_ = true;

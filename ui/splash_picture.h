@@ -1,7 +1,8 @@
 #pragma once
 // The splash picture drawn ahead of time, at build time, for a splash window of the common
-// screen density: showing it costs a copy, where drawing it costs several milliseconds of the
-// start-up. Any other window size draws the picture as it paints.
+// screen density, the labels' lines in it: showing it costs a copy, where drawing it and the
+// labels costs several milliseconds of the start-up (two faces loaded for the labels alone).
+// Any other window size draws the picture as it paints and shows the labels.
 #include <QImage>
 #include <cstdint>
 

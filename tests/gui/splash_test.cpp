@@ -1,5 +1,5 @@
 // The splash window: its labels and cursor, and the picture it shows, which the build draws
-// ahead of time for the common screen density.
+// ahead of time, labels included, for the common screen density.
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -21,12 +21,15 @@ QImage drawn_now(QSize size) {
     return image;
 }
 
-TEST(Splash, PreparedPictureIsTheDrawingAtTheSplashSize) {
-    const QImage prepared = ui::prepared_splash();
-    const QSize size = ui::to_px_size(ui::kSplashWidth, ui::kSplashHeight, 96.0);
-    ASSERT_EQ(prepared.size(), size);
-    // Same drawing code, same faces: the same pixels, in the same byte order.
-    EXPECT_TRUE(prepared == drawn_now(size));
+// The picture as the window would paint it with its labels shown.
+QImage drawn_with_labels(const ui::Splash& splash) {
+    QImage image = drawn_now(splash.size());
+    QPainter painter(&image);
+    for (const ui::SplashLabel& s : ui::kSplashLabels) {
+        auto* label = splash.findChild<QLabel*>(s.name);
+        if (label != nullptr) label->render(&painter, label->pos(), {}, QWidget::DrawChildren);
+    }
+    return image;
 }
 
 TEST(Splash, ShowsItsPictureUnderItsTwoLabelsWithTheBusyCursor) {
@@ -39,6 +42,9 @@ TEST(Splash, ShowsItsPictureUnderItsTwoLabelsWithTheBusyCursor) {
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(name->text(), "Velmora");
     EXPECT_EQ(wait->text(), "Will Be Right With You...");
+    EXPECT_TRUE(name->font().bold());
+    EXPECT_EQ(name->font().pointSizeF(), 20.25);
+    EXPECT_EQ(wait->font().pointSizeF(), 15.75);
 
     splash.show_now();
     const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -47,6 +53,24 @@ TEST(Splash, ShowsItsPictureUnderItsTwoLabelsWithTheBusyCursor) {
     const QRect above(0, 0, splash.width(), name->y());
     ASSERT_FALSE(above.isEmpty());
     EXPECT_TRUE(shown.copy(above) == drawn_now(splash.size()).copy(above));
+    // And the whole of it is the picture with the labels' lines: from the build's picture, with
+    // the labels hidden, at the common density; drawn with the labels shown at any other.
+    EXPECT_TRUE(shown == drawn_with_labels(splash));
+}
+
+TEST(Splash, PreparedPictureIsTheDrawingWithTheLabelsAtTheSplashSize) {
+    const QImage prepared = ui::prepared_splash();
+    const QSize size = ui::to_px_size(ui::kSplashWidth, ui::kSplashHeight, 96.0);
+    ASSERT_EQ(prepared.size(), size);
+    ui::Splash splash;
+    if (splash.size() != size || splash.devicePixelRatio() != 1.0)
+        GTEST_SKIP() << "the test screen is not of the common density";
+    // The build's picture is in use: the labels are not drawn a second time over it.
+    EXPECT_FALSE(splash.findChild<QLabel*>("lblProductName")->isVisibleTo(&splash));
+    // Same drawing code, same faces: the same pixels, in the same byte order.
+    EXPECT_TRUE(prepared == drawn_with_labels(splash));
+    // The labels' lines are in it: it is not the table alone.
+    EXPECT_FALSE(prepared == drawn_now(size));
 }
 
 } // namespace

@@ -108,8 +108,8 @@ std::optional<std::string> read_option(const json& rules, const char* member,
 
 std::optional<std::string> read_rules(const json& j, analysis::Rules& r) {
     if (!j.is_object()) return "the rules must be an object";
-    constexpr std::array<const char*, 6> kKeys{"double", "split_aces", "resplit",
-                                               "DAS",    "Nors",       "Surr"};
+    constexpr std::array<const char*, 7> kKeys{"double", "split_aces", "resplit", "DAS",
+                                               "Nors",   "Surr",       "H17"};
     for (const auto& [key, value] : j.items())
         if (!one_of(key, kKeys)) return "unknown rule " + quoted(key);
     using analysis::Doubling;
@@ -127,6 +127,7 @@ std::optional<std::string> read_rules(const json& j, analysis::Rules& r) {
     if (auto why = read_switch(j, "DAS", r.double_after_split)) return why;
     if (auto why = read_switch(j, "Nors", r.no_resplit_aces)) return why;
     if (auto why = read_switch(j, "Surr", r.surrender)) return why;
+    if (auto why = read_switch(j, "H17", r.dealer_hits_soft_17)) return why;
     return std::nullopt;
 }
 

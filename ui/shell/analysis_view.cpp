@@ -132,7 +132,7 @@ const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book)
     if (!spot) {
         spot_.reset();
         v.spot = false;
-        v.status = kWaitingForSpot;
+        v.status = num(bj.*kDealerSlots[1]) != 0 ? kDealerHasPlayed : kWaitingForSpot;
         v.hand.clear();
         return v;
     }
@@ -159,17 +159,28 @@ const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book)
     v.spot = true;
     v.status.clear();
 
-    const std::array<std::optional<double>, 5> of{values.stand, values.hit, values.doubled,
-                                                  values.split, values.surrender};
+    std::array<std::optional<double>, 5> of{values.stand, values.hit, values.doubled, values.split,
+                                            values.surrender};
+    analysis::Play best_play = values.best;
+    // A natural is paid as it stands: the player has no other play.
+    using analysis::Card;
+    const auto& cards = spot->player;
+    const bool natural = spot->hands == 1 && cards.size() == 2 &&
+                         ((cards[0] == Card::A && cards[1] == Card::T) ||
+                          (cards[0] == Card::T && cards[1] == Card::A));
+    if (natural) {
+        of[1] = of[2] = of[4] = std::nullopt;
+        best_play = analysis::Play::Stand;
+    }
     for (std::size_t i = 0; i < v.plays.size(); ++i) {
         PlayRow& row = v.plays[i];
         row.play = static_cast<analysis::Play>(i);
         row.value = of[i];
         row.text = of[i] ? percent_of_bet(*of[i]) : "not allowed";
-        row.best = row.play == values.best;
+        row.best = row.play == best_play;
     }
 
-    const double best = *of[static_cast<std::size_t>(values.best)];
+    const double best = *of[static_cast<std::size_t>(best_play)];
     const auto advised = play_of_word(bj.resp);
     v.advice = "Table's play: " + (bj.resp.empty() ? std::string("none") : bj.resp);
     v.advice_note.clear();
@@ -178,16 +189,16 @@ const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book)
         const double cost = value ? best - *value : 0;
         if (!value)
             v.advice_note = bj.resp + " is not allowed here, so it has no value to compare";
-        else if (*advised == values.best)
+        else if (*advised == best_play)
             v.advice_note = bj.resp + " is the best play";
         else if (cost <= kTie)
-            v.advice_note = bj.resp + " is worth as much as " + play_word(values.best);
+            v.advice_note = bj.resp + " is worth as much as " + play_word(best_play);
         else if (show(cost, Pattern::Percent2) == "0.00%")
             v.advice_note =
-                bj.resp + ": less than 0.01% of the bet worse than " + play_word(values.best);
+                bj.resp + ": less than 0.01% of the bet worse than " + play_word(best_play);
         else
             v.advice_note = bj.resp + ": " + show(cost, Pattern::Percent2) +
-                            " of the bet worse than " + play_word(values.best);
+                            " of the bet worse than " + play_word(best_play);
     }
 
     v.insurance.clear();

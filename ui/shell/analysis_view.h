@@ -16,6 +16,10 @@ namespace velmora {
 
 inline constexpr const char* kWaitingForSpot =
     "Waiting for the player's two cards and the dealer's up card";
+// Once the dealer has a second card the player has no play left: the next spot is the next
+// round's.
+inline constexpr const char* kDealerHasPlayed =
+    "The player's turn is over: waiting for the next round's two cards and up card";
 
 // The shoe and the rules a round value belongs to.
 struct RoundKey {
