@@ -345,7 +345,7 @@ std::vector<double> bare_clicks(int clicks, Render render) {
 
 void report(const char* what, const std::vector<double>& ms) {
     const Figures f = figures(ms);
-    std::printf("  %-44s median %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
+    std::printf("  %-48s median %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
                 f.median_ms, f.p90_ms, f.p99_ms, f.max_ms);
 }
 
