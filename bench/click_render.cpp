@@ -2,16 +2,17 @@
 // the engine's advice pass to a main window painted from the new table, against the same for a
 // bare Qt window whose button only sets a label's text. Run offscreen:
 //
-//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS]
+//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS] [analysis | --simulating]
 //
 // Two ways of rendering are timed. "Repainted" paints the whole window at once after the click
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
 // scheduled, which paints only the controls whose text changed, as the screen would. The click
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
 // apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
-// random whole hands are played and every card click, and every card key, is timed to both
-// windows rendered. The clicks are timed one by one and their median, 90th and 99th percentiles
-// and slowest printed.
+// random whole hands are played and every card click, and every card key, is timed to the table
+// rendered and to both windows rendered. With "analysis", only the clicks and keys with the
+// analysis window open are timed. The clicks are timed one by one and their median, 90th and
+// 99th percentiles and slowest printed.
 //
 // With a simulation running on every core but one, the main window's clicks are timed again,
 // beside the same clicks without one, back to back and 5 ms apart (the thread asleep in between,
@@ -239,9 +240,13 @@ std::vector<double> progress_reports(int reports) {
 // The analysis window open beside the main window, over random whole hands from a seeded deal:
 // the player's two cards, the dealer's up card, the player's hits to 13 or more, the dealer's
 // cards to 17 or more, New Hand; a new shoe every five rounds so that no rank runs out. Every
-// card click is timed, with both windows rendered: the spot's values come inside the click, the
-// next round's value on the worker.
-std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = false) {
+// card click (or key) is timed to the table rendered, and to both windows rendered: the spot's
+// values follow the table's paint from the event loop, the next round's value comes from the
+// worker. "Nothing painted" times the click alone, without the values that follow it.
+struct Timings {
+    std::vector<double> table, both;
+};
+Timings analysis_clicks(int clicks, Render render, bool by_key = false) {
     Program program;
     velmora::ui::Desktop& desktop = program.desktop;
     velmora::ui::MainWindow& window = desktop.main_window();
@@ -275,8 +280,10 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
     };
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(clicks));
+    Timings ms;
+    auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     auto timed = [&](const Rank& rank) {
         const auto start = Clock::now();
         if (by_key)
@@ -285,11 +292,19 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
             QTest::mouseClick(&button_in(window, rank.button), Qt::LeftButton);
         if (render == Render::Repaint) {
             window.repaint();
+            ms.table.push_back(since(start));
+            QCoreApplication::sendPostedEvents();
             analysis->repaint();
         } else if (render == Render::Update) {
+            // The table's paint alone first, as the event loop runs it first.
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            ms.table.push_back(since(start));
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        } else {
+            ms.table.push_back(since(start));
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.both.push_back(since(start));
     };
     // A hand's best total: an ace counts 11 where that does not pass 21.
     auto best = [](int hard, bool ace) { return ace && hard + 10 <= 21 ? hard + 10 : hard; };
@@ -305,7 +320,7 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
         hand.hard += r.value;
         hand.ace = hand.ace || r.value == 1;
     };
-    for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
+    for (int round = 0; static_cast<int>(ms.both.size()) < clicks; ++round) {
         if (round % 5 == 0) click("Command1");
         Hand player, dealer;
         draw("Option1_1", player);
@@ -318,7 +333,8 @@ std::vector<double> analysis_clicks(int clicks, Render render, bool by_key = fal
         click("Command2");
         QCoreApplication::processEvents();
     }
-    ms.resize(static_cast<std::size_t>(clicks));
+    ms.table.resize(static_cast<std::size_t>(clicks));
+    ms.both.resize(static_cast<std::size_t>(clicks));
     return ms;
 }
 
@@ -355,22 +371,26 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmora::ui::prepare_application();
     int clicks = 2000;
-    bool only_simulating = false;
+    bool analysis_only = false, only_simulating = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--simulating")
+        const std::string_view arg = argv[i];
+        if (arg == "analysis")
+            analysis_only = true;
+        else if (arg == "--simulating")
             only_simulating = true;
         else
             clicks = std::max(10, std::atoi(argv[i]));
     }
     fail_on_message_boxes();
 
-    // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
-    program_clicks(200, Render::Repaint);
-    bare_clicks(200, Render::Repaint);
-
     std::printf("click to rendered window, %d clicks each, %s platform\n", clicks,
                 QGuiApplication::platformName().toStdString().c_str());
-    if (!only_simulating) {
+    if (!analysis_only) {
+        // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
+        program_clicks(200, Render::Repaint);
+        bare_clicks(200, Render::Repaint);
+    }
+    if (!analysis_only && !only_simulating) {
         for (Render render : {Render::Repaint, Render::Update, Render::None}) {
             const std::string how = render == Render::Repaint  ? "window repainted"
                                     : render == Render::Update ? "window updated"
@@ -379,17 +399,27 @@ int main(int argc, char** argv) {
             report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
             report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
         }
+    }
+    if (!only_simulating) {
         analysis_clicks(200, Render::Repaint);
         for (Render render : {Render::Repaint, Render::Update, Render::None}) {
             const std::string how = render == Render::Repaint  ? "repainted"
                                     : render == Render::Update ? "updated"
                                                                : "nothing painted";
-            report(("analysis open, random hands, " + how).c_str(),
-                   analysis_clicks(clicks, render));
-            report(("analysis open, random hands, key, " + how).c_str(),
-                   analysis_clicks(clicks, render, true));
+            for (bool by_key : {false, true}) {
+                const Timings t = analysis_clicks(clicks, render, by_key);
+                const std::string what =
+                    std::string("analysis open, ") + (by_key ? "key" : "click");
+                if (render == Render::None) {
+                    report((what + ", nothing painted").c_str(), t.table);
+                    continue;
+                }
+                report((what + ", table " + how).c_str(), t.table);
+                report((what + ", both windows " + how).c_str(), t.both);
+            }
         }
     }
+    if (analysis_only) return 0;
     // The clicks with and without a run beside them, one after the other, so that both meet
     // the same load from the rest of the machine; those during which the simulation window drew
     // its progress apart.

@@ -6,6 +6,7 @@
 
 #include "core/shoe.h"
 #include "hand/hand.h"
+#include "strategy/strategy.h"
 #include "table/table.h"
 
 namespace {
@@ -38,16 +39,34 @@ void BM_CardEntry(benchmark::State& state) {
     }
 }
 
-// The copy alone, to read BM_CardEntry without it.
+// The copy alone, to read BM_CardEntry without it; `bytes` is the size of one copy.
 void BM_TableCopy(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
         BJ bj = f.bj;
         benchmark::DoNotOptimize(bj.resp);
     }
+    state.counters["bytes"] = static_cast<double>(sizeof(BJ));
 }
 BENCHMARK(BM_TableCopy);
 BENCHMARK(BM_CardEntry);
+
+// The strategy chain alone on the spot of BM_CardEntry's hit, as the simulator will ask it: no
+// texts, no table.
+void BM_Advise(benchmark::State& state) {
+    Fixture f;
+    card(f.bj, Rank::T);
+    card(f.bj, Rank::N2);
+    card(f.bj, Rank::N6);
+    f.bj.Option1 = Hand::Player;
+    card(f.bj, Rank::N5);
+    const Spot spot = spot_of(f.bj);
+    for (auto _ : state) {
+        Advice a = advise(spot);
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_Advise);
 
 void BM_Decks(benchmark::State& state) {
     Fixture f;

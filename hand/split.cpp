@@ -16,6 +16,10 @@ void back_to_first_card(BJ& bj) {
     bj.hrdtot = text(bj.pl_total);
 }
 
+void declined(const Spot&, Advice& a) {
+    decline(a);
+}
+
 } // namespace
 
 Done split(BJ& bj) {
@@ -34,23 +38,11 @@ Done split(BJ& bj) {
 }
 
 void decline_split(BJ& bj) {
-    bj.split_advised = false;
-    if (bj.split_cnt > 0) bj.split_cnt = checked16(bj.split_cnt - 1);
-    bj.visible.Command4 = false;
-    bj.visible.nosplit = false;
-    if (bj.split_cnt == 0) {
-        bj.visible.hnd1 = false;
-        bj.visible.hnd2 = false;
-    } else {
-        // A declined re-split: the split hand in play must still be completed.
-        if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
-        if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
-    }
+    run_parts(bj, {declined});
 }
 
 void nosplit(BJ& bj) {
-    decline_split(bj);
-    std_opt(bj);
+    run_parts(bj, {declined, hit_stand});
 }
 
 void hnd1(BJ& bj) {

@@ -43,6 +43,15 @@ void cnt_aces(BJ& bj) {
         bj.sftot = text(checked16(demoted(hard, n, bj.pl_ace_cnt)));
 }
 
+int soft_total(const BJ& bj) {
+    const int n = aces_in(bj, kPlayerSlots);
+    const long long hard = static_cast<long long>(num(bj.hrdtot));
+    if (n == 0) return 0;
+    if (n == 1) return static_cast<int>(hard - 10);
+    std::int16_t rest = 0;
+    return static_cast<int>(demoted(hard, n, rest));
+}
+
 void dcnt_aces(BJ& bj) {
     const int n = aces_in(bj, kDealerSlots);
     const long long total = int16(bj.dlrtot);

@@ -1,5 +1,5 @@
-// The second half of the advice pass: which strategy tables run, in which state of the hand and
-// in which order. Each table writes its word into `resp` or leaves it, so the last writer wins.
+// The table's advice pass: the spot read from the table, the chain of strategy/advise.h asked
+// for its play, and each step of the chain done on the table in the chain's order.
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "strategy/strategy.h"
@@ -7,29 +7,107 @@
 namespace velmora {
 namespace {
 
-enum class Table { HitStand, Das, DasNo, None };
+int value(const std::string& field) {
+    return static_cast<int>(num(field));
+}
 
-// The table for the hand as it stands: the first case that matches decides.
-Table choice(const BJ& bj) {
-    const Config& rules = bj.rules();
-    const double player = num(bj.plcrdtot);
-    const double dealer = num(bj.dlcrdtot);
-    // Cases 1 to 3: the re-split limit has been reached.
-    if (bj.split_cnt == 1 && rules[Key::RS0]) return Table::HitStand;
-    if (bj.split_cnt == 2 && rules[Key::RS3]) return Table::HitStand;
-    if (bj.split_cnt == 3 && rules[Key::RS4]) return Table::HitStand;
-    // Case 4: split aces are not split again.
-    if (bj.nors_on == 1 && rules[Key::Nors]) return Table::HitStand;
-    // Cases 5 and 6: only two equal cards against the up card alone can be split.
-    if (player != 2 || dealer != 1) return Table::HitStand;
-    if (bj.pc1 != bj.pc2) return Table::HitStand;
-    // Cases 7 to 9.
-    if (rules[Key::DAS]) return Table::Das;
-    if (rules[Key::NDAS]) return Table::DasNo;
-    return Table::None;
+// The play and split state the table shows, written where a step changed them.
+struct Written {
+    Play play;
+    SplitState split;
+
+    void write(BJ& bj, Play p, const SplitState& s) {
+        if (p != play) bj.resp = word(p);
+        if (s.splits != split.splits) bj.split_cnt = s.splits;
+        if (s.counted != split.counted) bj.split_advised = s.counted;
+        if (s.one_card_aces != split.one_card_aces) bj.sa_one = s.one_card_aces ? 1 : 0;
+        if (s.last_aces != split.last_aces) bj.nors_on = s.last_aces ? 1 : 0;
+        play = p;
+        split = s;
+    }
+};
+
+void show_insurance(BJ& bj, Insurance i) {
+    if (i == Insurance::NotOffered) return;
+    bj.ins = i == Insurance::Decline ? "No Insurance" : "Take Insurance";
+    bj.visible.ins = true;
+}
+
+// What the table does for one step of the chain, once its play and split state are written.
+void run(BJ& bj, const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::Declined:
+        bj.visible.Command4 = false;
+        bj.visible.nosplit = false;
+        if (bj.split_cnt == 0) {
+            bj.visible.hnd1 = false;
+            bj.visible.hnd2 = false;
+        } else {
+            // A declined re-split: the split hand in play must still be completed.
+            if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
+            if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
+        }
+        return;
+    case Step::Kind::HitStand:
+        if (step.play == Play::Stand) bj.Option1 = Hand::Dealer;
+        cnt_aces(bj);
+        prob(bj);
+        return;
+    case Step::Kind::Split:
+        bj.visible.Command4 = true;
+        bj.visible.hnd1 = true;
+        bj.visible.hnd2 = true;
+        bj.visible.nosplit = true;
+        prob(bj);
+        return;
+    case Step::Kind::Refresh:
+        prob(bj);
+        return;
+    case Step::Kind::Double:
+        bj.dbl_flag = 1;
+        prob(bj);
+        return;
+    }
 }
 
 } // namespace
+
+Spot spot_of(const BJ& bj) {
+    Spot s;
+    s.rules = &bj.rules();
+    s.cards = value(bj.plcrdtot);
+    s.dealer_cards = value(bj.dlcrdtot);
+    s.first = value(bj.pc1);
+    s.second = value(bj.pc2);
+    s.third = value(bj.pc3);
+    s.hard = value(bj.hrdtot);
+    s.soft_shown = value(bj.sftot);
+    s.soft = soft_total(bj);
+    s.total = bj.pl_total;
+    s.up = value(bj.dc1);
+    s.dealer_total = value(bj.dlrtot);
+    s.true_count = num(bj.tcnt);
+    s.shown = play_of(bj.resp);
+    s.split = {bj.split_cnt, bj.split_advised, bj.sa_one == 1, bj.nors_on == 1};
+    return s;
+}
+
+void apply(BJ& bj, const Spot& spot, const Advice& advice) {
+    Written shown{spot.shown, spot.split};
+    for (const Step& step : advice.steps()) {
+        shown.write(bj, step.play, step.split);
+        run(bj, step);
+    }
+    shown.write(bj, advice.play, advice.split);
+}
+
+void run_parts(BJ& bj, std::initializer_list<ChainPart> parts) {
+    const Spot s = spot_of(bj);
+    Advice a = start(s);
+    for (ChainPart part : parts)
+        part(s, a);
+    apply(bj, s, a);
+}
 
 void dispatch(BJ& bj) {
     // The index plays must see the true count of the cards now out, not the one the last refresh
@@ -40,33 +118,31 @@ void dispatch(BJ& bj) {
     // back, was played on, and is settled as any other hand.
     if (bj.Label22 == "Srnd" && num(bj.plcrdtot) != 2) bj.Label22.clear();
 
-    if (num(bj.plcrdtot) > 2 && num(bj.dlcrdtot) == 1) {
-        if (num(bj.pc3) > 0 && bj.resp == "Split") {
-            // The player took a card instead of splitting: the split is declined, and its
-            // button goes with it.
-            decline_split(bj);
-            std_opt(bj);
-        }
-        std_opt(bj);
-    }
+    const Spot s = spot_of(bj);
+    const Advice a = advise(s);
+    apply(bj, s, a);
+    if (bj.rules()[Key::Surr]) settle_surrender(bj);
+    show_insurance(bj, a.insurance);
+}
 
-    switch (choice(bj)) {
-    case Table::HitStand:
-        std_opt(bj);
-        break;
-    case Table::Das:
-        das(bj);
-        break;
-    case Table::DasNo:
-        das_no(bj);
-        break;
-    case Table::None:
-        break;
-    }
+void std_opt(BJ& bj) {
+    run_parts(bj, {hit_stand});
+}
 
-    dbldn_opt(bj);
-    if (bj.rules()[Key::Surr]) surr(bj);
-    insur(bj);
+void dbldn_opt(BJ& bj) {
+    run_parts(bj, {double_down});
+}
+
+void das(BJ& bj) {
+    run_parts(bj, {split_das});
+}
+
+void das_no(BJ& bj) {
+    run_parts(bj, {split_das_no});
+}
+
+void insur(BJ& bj) {
+    show_insurance(bj, insurance(spot_of(bj)));
 }
 
 } // namespace velmora

@@ -4,8 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "hand/hand.h"
-#include "strategy/strategy.h"
+#include "strategy/advise.h"
 #include "strategy/tables.h"
 
 namespace velmora {
@@ -31,68 +30,67 @@ bool fires(const Cell& cell, double tc) {
     return false;
 }
 
-void advise_double(BJ& bj) {
+void advise_double(Advice& a) {
     // A pair the player doubles is not split: the split the pair table offered goes, as NoSplit
     // would take it, or the dealer's cards would settle a split hand never played.
-    if (bj.resp == "Split") decline_split(bj);
-    bj.resp = "Double";
-    bj.dbl_flag = 1;
-    prob(bj);
+    if (a.play == Play::Split) decline(a);
+    a.play = Play::Double;
+    a.push(Step::Kind::Double);
 }
 
 // The first cell of the chain that fires advises the double and ends the chain.
-bool apply(BJ& bj, std::span<const Row> rows, double total, double up, double tc) {
+bool apply(Advice& a, std::span<const Row> rows, double total, double up, double tc) {
     const auto c = column(up);
     if (!c) return false;
     for (const Row& r : rows) {
         if (total == r.total && fires(r.up[*c], tc)) {
-            advise_double(bj);
+            advise_double(a);
             return true;
         }
     }
     return false;
 }
 
-bool first_two_cards(const BJ& bj) {
-    return num(bj.dlcrdtot) == 1 && num(bj.plcrdtot) == 2;
+bool first_two_cards(const Spot& s) {
+    return s.dealer_cards == 1 && s.cards == 2;
 }
 
-void hard_rows(BJ& bj, std::size_t rows) {
-    apply(bj, std::span(kHard).first(rows), num(bj.hrdtot), num(bj.dlrtot), num(bj.tcnt));
+void hard_rows(const Spot& s, Advice& a, std::size_t rows) {
+    apply(a, std::span(kHard).first(rows), s.hard, s.dealer_total, s.true_count);
+}
+
+void any_two_cards(const Spot& s, Advice& a) {
+    if (!first_two_cards(s)) return;
+    // The soft total as the hand holds it now: refreshed if the hit/stand table has run.
+    const int soft = a.ran(Step::Kind::HitStand) ? s.soft : s.soft_shown;
+    const double up = s.dealer_total;
+    const double tc = s.true_count;
+    // Hard and soft rows are one chain: the first cell that fires ends it.
+    if (!apply(a, std::span(kHard).first(kHardAny), s.hard, up, tc)) apply(a, kSoft, soft, up, tc);
+
+    // Soft 13 against a 6 doubles at every count when any number of cards may be doubled or
+    // the shoe holds 8 decks.
+    const Config& rules = *s.rules;
+    if ((rules[Key::DD1] || rules[Key::D8]) && soft == 3 && s.dealer_total == 6) advise_double(a);
 }
 
 } // namespace
 
-void dbldn_opt(BJ& bj) {
-    const Config& rules = bj.rules();
-    if (bj.split_cnt > 0 && rules[Key::NDAS]) {
-        prob(bj);
+void double_down(const Spot& s, Advice& a) {
+    const Config& rules = *s.rules;
+    if (a.split.splits > 0 && rules[Key::NDAS]) {
+        a.push(Step::Kind::Refresh);
         return;
     }
     if (rules[Key::DD3]) {
-        if (first_two_cards(bj)) hard_rows(bj, kHardNineUp);
+        if (first_two_cards(s)) hard_rows(s, a, kHardNineUp);
         return;
     }
     if (rules[Key::DD4]) {
-        if (first_two_cards(bj)) hard_rows(bj, kHardTenUp);
+        if (first_two_cards(s)) hard_rows(s, a, kHardTenUp);
         return;
     }
-    if (rules[Key::DD1] || rules[Key::DD2]) dd_any_opt(bj);
-}
-
-void dd_any_opt(BJ& bj) {
-    if (!first_two_cards(bj)) return;
-    const double up = num(bj.dlrtot);
-    const double tc = num(bj.tcnt);
-    // Hard and soft rows are one chain: the first cell that fires ends it.
-    if (!apply(bj, std::span(kHard).first(kHardAny), num(bj.hrdtot), up, tc))
-        apply(bj, kSoft, num(bj.sftot), up, tc);
-
-    // Soft 13 against a 6 doubles at every count when any number of cards may be doubled or
-    // the shoe holds 8 decks.
-    const Config& rules = bj.rules();
-    if ((rules[Key::DD1] || rules[Key::D8]) && num(bj.sftot) == 3 && num(bj.dlrtot) == 6)
-        advise_double(bj);
+    if (rules[Key::DD1] || rules[Key::DD2]) any_two_cards(s, a);
 }
 
 } // namespace velmora

@@ -1,13 +1,12 @@
-// The insurance advice: shown beside the play advice while the dealer's up card is an ace.
-#include "strategy/strategy.h"
+// The insurance advice: given beside the play advice while the dealer's up card is an ace.
+#include "strategy/advise.h"
 #include "strategy/tables.h"
 
 namespace velmora {
 
-void insur(BJ& bj) {
-    if (num(bj.dc1) != 11) return;
-    bj.ins = num(bj.tcnt) < tables::insurance::kTakeFrom ? "No Insurance" : "Take Insurance";
-    bj.visible.ins = true;
+Insurance insurance(const Spot& s) {
+    if (s.up != 11) return Insurance::NotOffered;
+    return s.true_count < tables::insurance::kTakeFrom ? Insurance::Decline : Insurance::Take;
 }
 
 } // namespace velmora

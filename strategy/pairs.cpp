@@ -2,8 +2,8 @@
 // split for the pair hands it to the hit/stand table as an ordinary hand.
 #include <span>
 
-#include "hand/hand.h"
-#include "strategy/strategy.h"
+#include "core/text.h"
+#include "strategy/advise.h"
 #include "strategy/tables.h"
 
 namespace velmora {
@@ -23,51 +23,49 @@ bool holds(const Rule& r, double tc) {
     return false;
 }
 
-const Rule* first_match(std::span<const Rule> chain, double first, double second, double up,
-                        double tc) {
+const Rule* first_match(std::span<const Rule> chain, const Spot& s) {
     for (const Rule& r : chain)
-        if (first == r.pair && second == r.pair && up >= r.up_lo && up <= r.up_hi && holds(r, tc))
+        if (s.first == r.pair && s.second == r.pair && s.up >= r.up_lo && s.up <= r.up_hi &&
+            holds(r, s.true_count))
             return &r;
     return nullptr;
 }
 
 // `resets_nors` is the number of the rule whose split of aces also clears the no-re-split mark
 // when "No Re-Split" is off; 0 for a table where no rule does.
-void split_table(BJ& bj, std::span<const Rule> chain, int resets_nors) {
-    const Rule* r = first_match(chain, num(bj.pc1), num(bj.pc2), num(bj.dc1), num(bj.tcnt));
+void split_table(const Spot& s, Advice& a, std::span<const Rule> chain, int resets_nors) {
+    const Rule* r = first_match(chain, s);
     if (!r) {
-        std_opt(bj);
+        hit_stand(s, a);
         return;
     }
-    bj.resp = "Split";
-    bj.visible.Command4 = true;
-    bj.visible.hnd1 = true;
-    bj.visible.hnd2 = true;
-    bj.visible.nosplit = true;
-    if (!bj.split_advised) {
-        bj.split_cnt = checked16(bj.split_cnt + 1);
-        bj.split_advised = true;
+    a.play = Play::Split;
+    // A later pass over the same pair (another seat's card, a dealer's card taken back) advises
+    // it again without counting a split that was never taken.
+    if (!a.split.counted) {
+        a.split.splits = checked16(a.split.splits + 1);
+        a.split.counted = true;
     }
     if (r->pair == 11) {
-        const Config& rules = bj.rules();
-        bj.sa_one = rules[Key::SA1] ? 1 : 0;
+        const Config& rules = *s.rules;
+        a.split.one_card_aces = rules[Key::SA1];
         // Under "No Re-Split" every split of aces is the last one, whichever rule advised it.
         if (r->rule == resets_nors)
-            bj.nors_on = (bj.split_cnt > 0 && rules[Key::Nors]) ? 1 : 0;
+            a.split.last_aces = a.split.splits > 0 && rules[Key::Nors];
         else if (rules[Key::Nors])
-            bj.nors_on = 1;
+            a.split.last_aces = true;
     }
-    prob(bj);
+    a.push(Step::Kind::Split);
 }
 
 } // namespace
 
-void das(BJ& bj) {
-    split_table(bj, kDas, kDasResetsNors);
+void split_das(const Spot& s, Advice& a) {
+    split_table(s, a, kDas, kDasResetsNors);
 }
 
-void das_no(BJ& bj) {
-    split_table(bj, kDasNo, kDasNoResetsNors);
+void split_das_no(const Spot& s, Advice& a) {
+    split_table(s, a, kDasNo, kDasNoResetsNors);
 }
 
 } // namespace velmora

@@ -1,19 +1,32 @@
 #pragma once
-// Playing strategy: the advice dispatch and the strategy tables. Each table writes its word into
-// `resp` or leaves it, so the last writer of a pass wins.
+// Playing strategy on the table: the advice pass asks advise() (strategy/advise.h) for the play
+// of the spot the table holds, then does what each step of its chain asks of the table. The
+// entry points below run one table of the chain alone on the table as it stands.
+#include <initializer_list>
+
 #include "core/state.h"
+#include "strategy/advise.h"
 
 namespace velmora {
 
-// The second half of adv: which tables run, in which order.
+// The second half of the advice pass: the strategy chain on the table's spot.
 void dispatch(BJ& bj);
 
-void std_opt(BJ& bj);    // hit/stand
-void dbldn_opt(BJ& bj);  // doubling, entry point
-void dd_any_opt(BJ& bj); // doubling on any first two cards
-void das(BJ& bj);        // pair splitting, doubling after a split allowed
-void das_no(BJ& bj);     // pair splitting, doubling after a split not allowed
-void surr(BJ& bj);       // late surrender
-void insur(BJ& bj);      // insurance
+// The spot the table holds, and what an advice's steps ask of the table: the chances refreshed,
+// the split buttons shown or hidden, the selector moved, and its play and split state written.
+Spot spot_of(const BJ& bj);
+void apply(BJ& bj, const Spot& spot, const Advice& advice);
+// Parts of the chain run in order on the table's spot, and what they did applied.
+using ChainPart = void (*)(const Spot&, Advice&);
+void run_parts(BJ& bj, std::initializer_list<ChainPart> parts);
+
+void std_opt(BJ& bj);   // hit/stand
+void dbldn_opt(BJ& bj); // doubling under the rules in force
+void das(BJ& bj);       // pair splitting, doubling after a split allowed
+void das_no(BJ& bj);    // pair splitting, doubling after a split not allowed
+void surr(BJ& bj);      // late surrender, then settle_surrender
+void insur(BJ& bj);     // insurance
+// A surrender against the dealer's 21, or the surrendered hand settled.
+void settle_surrender(BJ& bj);
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hand/hand.h"
+#include "strategy/advise.h"
 #include "strategy/strategy.h"
 #include "strategy/tables.h"
 
@@ -31,15 +32,16 @@ bool surrenders(double a, double b, double up, double tc) {
 
 } // namespace
 
-void surr(BJ& bj) {
-    if (num(bj.plcrdtot) == 2 && num(bj.dlcrdtot) >= 1 &&
-        surrenders(num(bj.pc1), num(bj.pc2), num(bj.dc1), num(bj.tcnt))) {
+void late_surrender(const Spot& s, Advice& a) {
+    if (s.cards == 2 && s.dealer_cards >= 1 && surrenders(s.first, s.second, s.up, s.true_count)) {
         // A pair the player surrenders is not split: the split the pair table offered goes, as
         // NoSplit would take it, or the dealer's cards would settle a split hand never played.
-        if (bj.resp == "Split") decline_split(bj);
-        bj.resp = "Surrender";
+        if (a.play == Play::Split) decline(a);
+        a.play = Play::Surrender;
     }
+}
 
+void settle_surrender(BJ& bj) {
     // A dealer's natural beats every lower hand: no late surrender is taken against it. A 21 the
     // dealer draws comes after the surrender, which then stands.
     const bool surrendered =
@@ -52,6 +54,11 @@ void surr(BJ& bj) {
         bj.Label22 = "Srnd";
         bj.Option1 = Hand::Dealer;
     }
+}
+
+void surr(BJ& bj) {
+    run_parts(bj, {late_surrender});
+    settle_surrender(bj);
 }
 
 } // namespace velmora

@@ -200,7 +200,9 @@ TEST(Pairs, SplittingAcesSetsTheOneCardAndNoResplitMarks) {
         t.rules.set_switch(Key::Nors, c.nors);
         seat_pair(t.bj, 11, c.up, 0);
         t.bj.nors_on = c.nors_before;
-        t.bj.sa_one = 7; // overwritten by every split of aces
+        // The mark an earlier split of aces left under the other rule: every split of aces sets
+        // it afresh.
+        t.bj.sa_one = c.sa_one == 1 ? 0 : 1;
         c.table(t.bj);
         ASSERT_EQ(t.bj.resp, "Split");
         EXPECT_EQ(t.bj.sa_one, c.sa_one) << "against " << c.up;

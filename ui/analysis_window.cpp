@@ -1,6 +1,7 @@
 #include "ui/analysis_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
@@ -290,12 +291,35 @@ void AnalysisWindow::reject() {
     if (desk_.open()) desk_.toggle();
 }
 
+namespace {
+
+// The window's values, due after the table's paint. The paint is posted at low priority, and so
+// is this, behind it: posted events of one priority come in the order they were posted.
+const QEvent::Type kViewDue = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
+
+class AnalysisDesk::ViewDue : public QObject {
+public:
+    explicit ViewDue(AnalysisDesk& desk) : desk_(desk) {}
+
+    bool event(QEvent* e) override {
+        if (e->type() != kViewDue) return QObject::event(e);
+        desk_.show_view();
+        return true;
+    }
+
+private:
+    AnalysisDesk& desk_;
+};
+
 AnalysisDesk::AnalysisDesk(Desktop& desktop, QWidget& main)
     : desktop_(desktop), main_(main), worker_([this](RoundResult result) {
           book_.deliver(std::move(result));
           if (open_ && !desktop_.shell().windows().ended) render(desktop_.shell().table());
       }),
-      window_(std::make_unique<AnalysisWindow>(*this, &main)) {}
+      window_(std::make_unique<AnalysisWindow>(*this, &main)),
+      view_due_(std::make_unique<ViewDue>(*this)) {}
 
 // The window goes before the worker, whose results it would show.
 AnalysisDesk::~AnalysisDesk() {
@@ -318,14 +342,27 @@ void AnalysisDesk::render(const BJ& bj) {
         return;
     }
     if (const auto key = book_.request(bj)) worker_.ask(*key);
-    window_->render(presenter_.view(bj, book_));
-    if (!window_->isVisible()) {
-        SettingsStore& store = desktop_.shell().store();
-        write_analysis_place(window_->place(read_analysis_place(store), main_,
-                                            desktop_.frames_beside(window_.get())),
-                             store);
-        window_->show();
+    if (window_->isVisible()) {
+        // The table is painted first; the spot's values (most of the work) follow at once.
+        if (!view_posted_) {
+            view_posted_ = true;
+            QCoreApplication::postEvent(view_due_.get(), new QEvent(kViewDue),
+                                        Qt::LowEventPriority);
+        }
+        return;
     }
+    // A window that opens shows its values from the start.
+    window_->render(presenter_.view(bj, book_));
+    SettingsStore& store = desktop_.shell().store();
+    write_analysis_place(
+        window_->place(read_analysis_place(store), main_, desktop_.frames_beside(window_.get())),
+        store);
+    window_->show();
+}
+
+void AnalysisDesk::show_view() {
+    view_posted_ = false;
+    if (window_->isVisible()) window_->render(presenter_.view(desktop_.shell().table(), book_));
 }
 
 void AnalysisDesk::end() {

@@ -85,7 +85,8 @@ public:
     void set_open(bool open) { open_ = open; }
 
     // The window from the table, in the main window's render pass: the round value is asked
-    // for when the shoe has changed between rounds, and the window shows or hides.
+    // for when the shoe has changed between rounds, and the window shows or hides. The values
+    // of an open window follow the table's paint, from the event loop.
     void render(const BJ& bj);
     // The program has ended: the window's place is kept and the window goes.
     void end();
@@ -97,7 +98,9 @@ public:
     void moved();
 
 private:
+    class ViewDue;
     void keep_place(bool commit);
+    void show_view();
 
     Desktop& desktop_;
     QWidget& main_;
@@ -105,6 +108,8 @@ private:
     RoundBook book_;
     RoundWorker worker_;
     std::unique_ptr<AnalysisWindow> window_;
+    std::unique_ptr<ViewDue> view_due_; // receives the posted renders of the values
+    bool view_posted_ = false;
     bool open_ = false;
 };
 

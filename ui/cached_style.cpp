@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
+#include <QTextLayout>
+#include <memory>
 
 namespace velmora::ui {
 namespace {
@@ -65,6 +67,36 @@ size_t qHash(const CachedStyle::Key& key, size_t seed) noexcept {
                       key.line_width, key.mid_line_width, key.features, key.palette, key.ratio);
 }
 
+size_t qHash(const CachedStyle::LineKey& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
+
+const CachedStyle::TextLine& CachedStyle::laid_out(const QString& text, const QFont& font,
+                                                   QPaintDevice* device) const {
+    const LineKey key{text, font, device != nullptr ? device->logicalDpiY() : 0};
+    auto found = lines_.constFind(key);
+    if (found != lines_.constEnd()) return *found;
+    if (lines_.size() >= kMostLines) lines_.clear();
+    TextLine line;
+    line.layout = std::make_shared<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(Qt::LeftToRight);
+    line.layout->setTextOption(option);
+    line.layout->setCacheEnabled(true);
+    line.layout->beginLayout();
+    QTextLine l = line.layout->createLine();
+    l.setLineWidth(0x01000000);
+    l.setPosition(QPointF(0, 0));
+    line.layout->endLayout();
+    line.advance = l.horizontalAdvance();
+    line.natural = l.naturalTextWidth();
+    line.ascent = l.ascent();
+    line.descent = l.descent();
+    line.bounds_height = QFontMetrics(font, device).boundingRect(text).height();
+    return *lines_.insert(key, line);
+}
+
 CachedStyle::CachedStyle(QStyle* base) : QProxyStyle(base) {}
 
 void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -106,36 +138,15 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
         return;
     }
-    const QFont& font = painter->font();
-    auto found = lines_.constFind({text, font});
-    if (found == lines_.constEnd()) {
-        if (lines_.size() >= kMostLines) lines_.clear();
-        // The painter's own formatting of a line of text, kept.
-        Line line;
-        line.layout = std::make_shared<QTextLayout>(text, font, painter->device());
-        QTextOption option;
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        option.setTextDirection(Qt::LeftToRight);
-        line.layout->setTextOption(option);
-        line.layout->setCacheEnabled(true);
-        line.layout->beginLayout();
-        QTextLine l = line.layout->createLine();
-        l.setLineWidth(0x01000000);
-        l.setPosition(QPointF(0, 0));
-        line.layout->endLayout();
-        line.advance = l.horizontalAdvance();
-        line.natural = l.naturalTextWidth();
-        // Not QTextLine::height(), which rounds up: the painter centres on the exact height.
-        line.height = l.ascent() + l.descent();
-        found = lines_.insert({text, font}, line);
-    }
-    const Line& line = *found;
+    const TextLine& line = laid_out(text, painter->font(), painter->device());
+    // Not QTextLine::height(), which rounds up: the painter centres on the exact height.
+    const qreal height = line.ascent + line.descent;
     const QRectF r(rect);
     qreal y = 0;
     if (flags & Qt::AlignBottom)
-        y = r.height() - line.height;
+        y = r.height() - height;
     else if (flags & Qt::AlignVCenter)
-        y = (r.height() - line.height) / 2;
+        y = (r.height() - height) / 2;
     qreal x = 0, bound = 0;
     if (flags & Qt::AlignRight) {
         x = r.width() - line.advance;
@@ -146,7 +157,7 @@ void CachedStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
     }
     const QPen saved = painter->pen();
     if (role != QPalette::NoRole) painter->setPen(QPen(palette.brush(role), saved.widthF()));
-    const bool clip = !r.contains(QRectF(r.x() + bound, r.y() + y, line.natural, line.height));
+    const bool clip = !r.contains(QRectF(r.x() + bound, r.y() + y, line.natural, height));
     if (clip) {
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);

@@ -6,9 +6,10 @@
 #include <QHash>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QTextLayout>
+#include <QString>
 #include <memory>
-#include <utility>
+
+class QTextLayout;
 
 namespace velmora::ui {
 
@@ -34,16 +35,30 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    struct Line {
-        std::shared_ptr<QTextLayout> layout; // shaped once, its glyphs kept
-        qreal advance = 0, natural = 0, height = 0;
+    // A line of text laid out left to right with its trailing spaces, as the painter and the
+    // line field lay it out, kept for its text, font and resolution: shaped once, not at every
+    // paint. Also for the display fields, which paint their text from it.
+    struct TextLine {
+        std::shared_ptr<QTextLayout> layout;
+        qreal advance = 0, natural = 0, ascent = 0, descent = 0;
+        int bounds_height = 0; // of the font metrics' bounding rectangle of the text
+    };
+    const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device) const;
+
+    // A line is laid out for its text, its font and the resolution of the device it is drawn on.
+    struct LineKey {
+        QString text;
+        QFont font;
+        int dpi;
+        bool operator==(const LineKey&) const = default;
     };
 
 private:
     mutable QHash<Key, QPixmap> pictures_;
-    mutable QHash<std::pair<QString, QFont>, Line> lines_;
+    mutable QHash<LineKey, TextLine> lines_;
 };
 
 size_t qHash(const CachedStyle::Key& key, size_t seed = 0) noexcept;
+size_t qHash(const CachedStyle::LineKey& key, size_t seed = 0) noexcept;
 
 } // namespace velmora::ui

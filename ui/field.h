@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <functional>
 
+class QPainter;
+
 namespace velmora::ui {
 
 class Field : public QLineEdit {
@@ -15,8 +17,15 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Paints a text that fits the field as the line field paints it, from the text's layout kept
+    // by the style (the line field measures the text again at every paint).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text and its frame, where the field's text is such a line; false, with nothing
+    // painted, where the line field must paint it.
+    bool paint_line(QPainter& p);
+
     std::function<void()> double_click_;
 };
 

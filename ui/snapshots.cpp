@@ -206,6 +206,7 @@ MadeUpSession made_up_session() {
 bool save_analysis(Desktop& d, const QDir& dir, const char* name) {
     velmora::ui::AnalysisWindow* window = d.analysis_window();
     if (window == nullptr) return false;
+    QCoreApplication::sendPostedEvents(); // the values follow the table's paint
     const QDeadlineTimer deadline(10000);
     while (window->findChild<QLabel*>("round_value")->text().contains("computed") &&
            !deadline.hasExpired())

@@ -21,8 +21,13 @@ protected:
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    std::string label(const char* name) { return shown_in(window(), name); }
+    // The values of an open window follow the table's paint, from the event loop.
+    std::string label(const char* name) {
+        QCoreApplication::sendPostedEvents();
+        return shown_in(window(), name);
+    }
     bool label_shown(const char* name) {
+        QCoreApplication::sendPostedEvents();
         auto* l = window().findChild<QLabel*>(name);
         return l != nullptr && l->isVisible();
     }

@@ -1,6 +1,7 @@
 // The program's style copies frames, button faces and option marks from pictures it drew once,
 // and draws a line of text from its glyphs laid out once: what it shows must be what the classic
 // style draws, for every state, colour, alignment and text a control passes through.
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -13,13 +14,16 @@
 #include <memory>
 
 #include "ui/cached_style.h"
+#include "ui/field.h"
 
 namespace velmora::gui_test {
 namespace {
 
-QImage rendered(QWidget& w, QStyle* style) {
+// At the screen's scale unless told otherwise, as the windows are painted there.
+QImage rendered(QWidget& w, QStyle* style, qreal ratio = qApp->devicePixelRatio()) {
     w.setStyle(style);
-    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(w.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::magenta);
     w.render(&image);
     return image;
@@ -105,6 +109,42 @@ TEST(CachedStyle, CopiesShowWhatTheClassicStyleDrawsInEveryState) {
         EXPECT_LE(largest_difference(rendered(*s.widget, &cached), expected), 2) << s.what;
         EXPECT_LE(largest_difference(rendered(*s.widget, &cached), expected), 2) << s.what;
     }
+}
+
+// A display field paints its text from the line the style keeps, and paints opaque: it must show
+// the very pixels the line field shows, frame and background included, for each alignment, font,
+// size, text and scale a field of the table shows. (A text wider than the field is the line
+// field's own to scroll and paint.)
+TEST(CachedStyle, AFieldShowsWhatTheLineFieldShows) {
+    ui::CachedStyle style(QStyleFactory::create("Windows"));
+    ui::Field field(nullptr);
+    QLineEdit line;
+    line.setReadOnly(true);
+    const Qt::Alignment alignments[] = {
+        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignBottom};
+    const QFont base = field.font();
+    const QFont fonts[] = {base, QFont(base.family(), 12, QFont::Bold), QFont(base.family(), 13)};
+    const QSize sizes[] = {{43, 19}, {80, 25}, {164, 30}};
+    for (const char* text : {"309", "-12.5%", "0", "Surrender", "100.00%", "Take Insurance"})
+        for (const QFont& font : fonts)
+            for (const QSize& size : sizes) {
+                if (QFontMetrics(font).horizontalAdvance(text) + 1 > size.width() - 8) continue;
+                for (Qt::Alignment a : alignments) {
+                    for (QLineEdit* w : {static_cast<QLineEdit*>(&field), &line}) {
+                        w->setText(text);
+                        w->setFont(font);
+                        w->resize(size);
+                        w->setAlignment(a);
+                    }
+                    for (qreal ratio : {1.0, 2.0})
+                        EXPECT_EQ(largest_difference(rendered(field, &style, ratio),
+                                                     rendered(line, &style, ratio)),
+                                  0)
+                            << text << " " << font.pointSize() << "pt " << size.width() << "x"
+                            << size.height() << " alignment " << a << " scale " << ratio;
+                }
+            }
 }
 
 } // namespace
