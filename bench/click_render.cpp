@@ -2,17 +2,26 @@
 // the engine's advice pass to a main window painted from the new table, against the same for a
 // bare Qt window whose button only sets a label's text. Run offscreen:
 //
-//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS] [analysis]
+//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render [CLICKS] [analysis | --simulating]
 //
 // Two ways of rendering are timed. "Repainted" paints the whole window at once after the click
 // (QWidget::repaint), an upper bound; "updated" hands the event loop the updates the click
 // scheduled, which paints only the controls whose text changed, as the screen would. The click
 // alone, with the window's texts set but nothing painted, is timed too, to tell the two costs
 // apart. A rank's key pressed on the window is timed the same way. With the analysis window open,
-// random whole hands are played and every card click, and every card key, is timed to both
-// windows rendered. With a simulation running on every core but one, the main window's clicks
-// are timed again. The clicks are timed one by one and the medians printed. With "analysis", only
-// the clicks and keys with the analysis window open are timed.
+// random whole hands are played and every card click, and every card key, is timed to the table
+// rendered and to both windows rendered. With "analysis", only the clicks and keys with the
+// analysis window open are timed. The clicks are timed one by one and their median, 90th and
+// 99th percentiles and slowest printed.
+//
+// With a simulation running on every core but one, the main window's clicks are timed again,
+// beside the same clicks without one, back to back and 5 ms apart (the thread asleep in between,
+// as between a player's clicks, so that its wake-up counts), each split into its time on a core
+// and its time waiting for one; the clicks during which the simulation window drew its progress
+// are shown apart, and so is a progress report alone. A fixed piece of arithmetic timed the same
+// way shows what the machine itself adds. `--simulating` runs this part alone:
+//
+//     QT_QPA_PLATFORM=offscreen bench/velmora-click-render 4000 --simulating
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -24,9 +33,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "rules/rules.h"
@@ -43,21 +54,37 @@ using Clock = std::chrono::steady_clock;
 enum class Render { Repaint, Update, None };
 
 struct Figures {
-    double median_ms = 0, p90_ms = 0, max_ms = 0;
+    double median_ms = 0, p90_ms = 0, p99_ms = 0, max_ms = 0;
 };
 
 Figures figures(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const std::size_t n = ms.size();
     const double median = n % 2 == 1 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    return {median, ms[(n * 9) / 10], ms.back()};
+    return {median, ms[(n * 9) / 10], ms[(n * 99) / 100], ms.back()};
 }
 
+// The time this thread has run on a core, in milliseconds: what a click took beyond it, it
+// waited for a core.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double last_click_cpu_ms = 0; // of the last timed click
+
 // One click with the left button in the middle of a button, or the button's key pressed on the
-// window, then the window rendered.
+// window, then the window rendered. With a pause the thread sleeps first, as it does between a
+// player's clicks, and the click is timed from the moment it was due, so that a late wake-up
+// counts.
 double timed_click(QWidget& window, QAbstractButton& button, Render render,
-                   Qt::Key key = Qt::Key_unknown) {
-    const auto start = Clock::now();
+                   Qt::Key key = Qt::Key_unknown, Clock::duration pause = {}) {
+    auto start = Clock::now();
+    if (pause > Clock::duration::zero()) {
+        start += pause;
+        std::this_thread::sleep_until(start);
+    }
+    const double cpu = cpu_ms();
     if (key != Qt::Key_unknown)
         QTest::keyClick(&window, key);
     else
@@ -66,7 +93,9 @@ double timed_click(QWidget& window, QAbstractButton& button, Render render,
         window.repaint();
     else if (render == Render::Update)
         QCoreApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    last_click_cpu_ms = cpu_ms() - cpu;
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 QAbstractButton& button_in(QWidget& window, const char* name) {
@@ -95,20 +124,19 @@ void fail_on_message_boxes() {
 }
 
 // The real program's windows on a store in memory, with the rules accepted and the main window
-// shown. Each round is a complete hand with no question in it: the dealer's ten, the player's
-// ten and seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that
-// no rank runs out. Only the four rank clicks are timed.
-std::vector<double> program_clicks(int clicks, Render render, bool by_key = false,
-                                   bool simulating = false) {
+// shown.
+struct Program {
     velmora::MemoryStore store;
-    velmora::ui::Desktop desktop(store, [](const QString&) {});
-    desktop.start();
-    QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
-    velmora::ui::MainWindow& window = desktop.main_window();
-    QCoreApplication::processEvents();
-    if (simulating) {
-        // The simulation window open beside the table, its run far longer than the clicks.
-        QTest::mouseClick(&button_in(window, "simulation"), Qt::LeftButton);
+    velmora::ui::Desktop desktop{store, [](const QString&) {}};
+    Program() {
+        desktop.start();
+        QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // The simulation window open beside the table, its run far longer than anything timed.
+    // Its progress line.
+    const QLabel& simulate() {
+        QTest::mouseClick(&button_in(desktop.main_window(), "simulation"), Qt::LeftButton);
         velmora::ui::SimulationWindow* sim = desktop.simulation_window();
         sim->set_input(velmora::SimField::Shoes, "100000000");
         if (!sim->run()) {
@@ -116,7 +144,26 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
             std::exit(1);
         }
         QCoreApplication::processEvents();
+        return *sim->findChild<QLabel*>("progressText");
     }
+};
+
+// What the clicks' times were made of: the clicks during which the simulation window drew a
+// progress report, by their place, and each click's time on a core.
+struct Noted {
+    std::vector<std::size_t> reported;
+    std::vector<double> cpu_ms;
+};
+
+// Each round is a complete hand with no question in it: the dealer's ten, the player's ten and
+// seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that no rank
+// runs out. Only the four rank clicks are timed.
+std::vector<double> program_clicks(int clicks, Render render, bool by_key = false,
+                                   bool simulating = false, Noted* noted = nullptr,
+                                   Clock::duration pause = {}) {
+    Program program;
+    velmora::ui::MainWindow& window = program.desktop.main_window();
+    const QLabel* progress = simulating ? &program.simulate() : nullptr;
 
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
@@ -129,7 +176,13 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
         const Qt::Key key = !by_key                           ? Qt::Key_unknown
                             : std::string_view(rank) == "ten" ? Qt::Key_T
                                                               : Qt::Key_7;
-        ms.push_back(timed_click(window, button_in(window, rank), render, key));
+        const QString before = progress != nullptr ? progress->text() : QString();
+        ms.push_back(timed_click(window, button_in(window, rank), render, key, pause));
+        if (noted != nullptr) {
+            noted->cpu_ms.push_back(last_click_cpu_ms);
+            if (progress != nullptr && progress->text() != before)
+                noted->reported.push_back(ms.size() - 1);
+        }
     };
     for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
         if (round % 10 == 0) click("Command1");
@@ -141,9 +194,45 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
         QCoreApplication::processEvents();
     }
     ms.resize(static_cast<std::size_t>(clicks));
-    if (simulating && !desktop.simulation_window()->running()) {
+    if (simulating && !program.desktop.simulation_window()->running()) {
         std::fprintf(stderr, "the simulation ended before the clicks did\n");
         std::exit(1);
+    }
+    return ms;
+}
+
+// The machine's part: the same piece of arithmetic, about as long as a click, timed over and
+// over while a simulation runs (or not). What its slowest times show came from the machine (other
+// programs, the host of a virtual machine), not from the program.
+std::vector<double> fixed_work(int times, bool simulating) {
+    Program program;
+    if (simulating) program.simulate();
+    std::vector<double> ms;
+    std::uint64_t x = 1;
+    for (int i = 0; i < times; ++i) {
+        const auto start = Clock::now();
+        for (int k = 0; k < 500'000; ++k)
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        QCoreApplication::processEvents();
+    }
+    if (x == 42) std::printf(" "); // keeps the arithmetic
+    return ms;
+}
+
+// The simulation window's progress reports alone: the event loop is run every millisecond
+// while a simulation goes on, and each turn of it that drew a report is timed.
+std::vector<double> progress_reports(int reports) {
+    Program program;
+    const QLabel& progress = program.simulate();
+    std::vector<double> ms;
+    while (static_cast<int>(ms.size()) < reports) {
+        QTest::qSleep(1);
+        const QString before = progress.text();
+        const auto start = Clock::now();
+        QCoreApplication::processEvents();
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (progress.text() != before) ms.push_back(took);
     }
     return ms;
 }
@@ -158,10 +247,8 @@ struct Timings {
     std::vector<double> table, both;
 };
 Timings analysis_clicks(int clicks, Render render, bool by_key = false) {
-    velmora::MemoryStore store;
-    velmora::ui::Desktop desktop(store, [](const QString&) {});
-    desktop.start();
-    QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
+    Program program;
+    velmora::ui::Desktop& desktop = program.desktop;
     velmora::ui::MainWindow& window = desktop.main_window();
     QTest::mouseClick(&button_in(window, "analysis"), Qt::LeftButton);
     velmora::ui::AnalysisWindow* analysis = desktop.analysis_window();
@@ -274,8 +361,8 @@ std::vector<double> bare_clicks(int clicks, Render render) {
 
 void report(const char* what, const std::vector<double>& ms) {
     const Figures f = figures(ms);
-    std::printf("  %-44s median %7.3f ms   p90 %7.3f ms   max %7.3f ms\n", what, f.median_ms,
-                f.p90_ms, f.max_ms);
+    std::printf("  %-48s median %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
+                f.median_ms, f.p90_ms, f.p99_ms, f.max_ms);
 }
 
 } // namespace
@@ -283,8 +370,17 @@ void report(const char* what, const std::vector<double>& ms) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmora::ui::prepare_application();
-    const int clicks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
-    const bool analysis_only = argc > 2 && std::string_view(argv[2]) == "analysis";
+    int clicks = 2000;
+    bool analysis_only = false, only_simulating = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "analysis")
+            analysis_only = true;
+        else if (arg == "--simulating")
+            only_simulating = true;
+        else
+            clicks = std::max(10, std::atoi(argv[i]));
+    }
     fail_on_message_boxes();
 
     std::printf("click to rendered window, %d clicks each, %s platform\n", clicks,
@@ -293,6 +389,8 @@ int main(int argc, char** argv) {
         // A first pass of each, unreported, so that fonts, glyphs and styles are loaded.
         program_clicks(200, Render::Repaint);
         bare_clicks(200, Render::Repaint);
+    }
+    if (!analysis_only && !only_simulating) {
         for (Render render : {Render::Repaint, Render::Update, Render::None}) {
             const std::string how = render == Render::Repaint  ? "window repainted"
                                     : render == Render::Update ? "window updated"
@@ -302,28 +400,67 @@ int main(int argc, char** argv) {
             report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
         }
     }
-    analysis_clicks(200, Render::Repaint);
-    for (Render render : {Render::Repaint, Render::Update, Render::None}) {
-        const std::string how = render == Render::Repaint  ? "repainted"
-                                : render == Render::Update ? "updated"
-                                                           : "nothing painted";
-        for (bool by_key : {false, true}) {
-            const Timings t = analysis_clicks(clicks, render, by_key);
-            const std::string what = std::string("analysis open, ") + (by_key ? "key" : "click");
-            if (render == Render::None) {
-                report((what + ", nothing painted").c_str(), t.table);
-                continue;
+    if (!only_simulating) {
+        analysis_clicks(200, Render::Repaint);
+        for (Render render : {Render::Repaint, Render::Update, Render::None}) {
+            const std::string how = render == Render::Repaint  ? "repainted"
+                                    : render == Render::Update ? "updated"
+                                                               : "nothing painted";
+            for (bool by_key : {false, true}) {
+                const Timings t = analysis_clicks(clicks, render, by_key);
+                const std::string what =
+                    std::string("analysis open, ") + (by_key ? "key" : "click");
+                if (render == Render::None) {
+                    report((what + ", nothing painted").c_str(), t.table);
+                    continue;
+                }
+                report((what + ", table " + how).c_str(), t.table);
+                report((what + ", both windows " + how).c_str(), t.both);
             }
-            report((what + ", table " + how).c_str(), t.table);
-            report((what + ", both windows " + how).c_str(), t.both);
         }
     }
     if (analysis_only) return 0;
-    std::printf("while a simulation runs on %u threads:\n", velmora::simulation_threads());
-    for (Render render : {Render::Repaint, Render::Update}) {
-        const std::string how = render == Render::Repaint ? "repainted" : "updated";
-        report(("velmora, rank button, " + how).c_str(),
-               program_clicks(clicks, render, false, true));
+    // The clicks with and without a run beside them, one after the other, so that both meet
+    // the same load from the rest of the machine; those during which the simulation window drew
+    // its progress apart.
+    std::printf("while a simulation runs on %u threads, and without one:\n",
+                velmora::simulation_threads());
+    report("the same arithmetic, simulating", fixed_work(clicks, true));
+    report("the same arithmetic, not simulating", fixed_work(clicks, false));
+    report("a progress report drawn, alone", progress_reports(std::max(20, clicks / 100)));
+    struct Way {
+        Render render;
+        Clock::duration pause;
+        const char* how;
+    };
+    for (const Way& way :
+         {Way{Render::Repaint, {}, "repainted"}, Way{Render::Update, {}, "updated"},
+          Way{Render::Update, std::chrono::milliseconds(5), "updated, 5 ms apart"}}) {
+        const std::string how = way.how;
+        for (bool simulating : {true, false}) {
+            Noted noted;
+            const std::vector<double> ms =
+                program_clicks(clicks, way.render, false, simulating, &noted, way.pause);
+            report(((simulating ? "simulating" : "not simulating") + (", rank button, " + how))
+                       .c_str(),
+                   ms);
+            std::vector<double> with_report, without, waited;
+            for (std::size_t i = 0, r = 0; i < ms.size(); ++i) {
+                const bool drawn = r < noted.reported.size() && noted.reported[r] == i;
+                (drawn ? with_report : without).push_back(ms[i]);
+                r += drawn ? 1 : 0;
+                waited.push_back(std::max(0.0, ms[i] - noted.cpu_ms[i]));
+            }
+            if (!with_report.empty()) {
+                report(
+                    ("  " + std::to_string(with_report.size()) + " clicks with a progress report")
+                        .c_str(),
+                    with_report);
+                report("  the other clicks", without);
+            }
+            report("  of it waiting for a core", waited);
+            report("  of it on a core", noted.cpu_ms);
+        }
     }
     return 0;
 }

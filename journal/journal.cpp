@@ -499,17 +499,35 @@ bool Journal::ensure_session_and_shoe() {
     return true;
 }
 
-std::int64_t Journal::write_round(const Round& round) {
-    ensure_session_and_shoe();
+template <class Body> bool Journal::write_transaction(Body&& body) {
     for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
         Statements& st = *statements_;
         const std::int64_t session_before = session_id_, shoe_before = shoe_id_;
-        std::int64_t id = 0;
         int rc = Run(st.begin).done();
-        if (rc == SQLITE_OK && session_id_ == 0) {
-            rc = Run(st.session).bind(1, session_->started).bind(2, session_->rules).done();
-            if (rc == SQLITE_OK) session_id_ = sqlite3_last_insert_rowid(db_);
-        }
+        if (rc == SQLITE_OK) rc = body(st);
+        if (rc == SQLITE_OK) rc = Run(st.commit).done();
+        if (rc == SQLITE_OK) return true;
+
+        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
+        session_id_ = session_before;
+        shoe_id_ = shoe_before;
+        if (!fault(rc, "written") || attempt > 0) return false;
+    }
+    return false;
+}
+
+int Journal::write_session(Statements& st) {
+    if (session_id_ != 0) return SQLITE_OK;
+    const int rc = Run(st.session).bind(1, session_->started).bind(2, session_->rules).done();
+    if (rc == SQLITE_OK) session_id_ = sqlite3_last_insert_rowid(db_);
+    return rc;
+}
+
+std::int64_t Journal::write_round(const Round& round) {
+    ensure_session_and_shoe();
+    std::int64_t id = 0;
+    const bool written = write_transaction([&](Statements& st) {
+        int rc = write_session(st);
         if (rc == SQLITE_OK && shoe_id_ == 0) {
             rc = Run(st.shoe)
                      .bind(1, session_id_)
@@ -564,29 +582,16 @@ std::int64_t Journal::write_round(const Round& round) {
                      .bind(5, a.text)
                      .done();
         }
-        if (rc == SQLITE_OK) rc = Run(st.commit).done();
-        if (rc == SQLITE_OK) return id;
-
-        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
-        session_id_ = session_before;
-        shoe_id_ = shoe_before;
-        // A file found damaged is replaced by a new one: the round goes into that.
-        if (!fault(rc, "written") || attempt > 0) return 0;
-    }
-    return 0;
+        return rc;
+    });
+    return written ? id : 0;
 }
 
 bool Journal::keep_table(const TableState& state) {
     if (!session_) begin_session(Session{});
     static const std::string none;
-    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
-        Statements& st = *statements_;
-        const std::int64_t session_before = session_id_;
-        int rc = Run(st.begin).done();
-        if (rc == SQLITE_OK && session_id_ == 0) {
-            rc = Run(st.session).bind(1, session_->started).bind(2, session_->rules).done();
-            if (rc == SQLITE_OK) session_id_ = sqlite3_last_insert_rowid(db_);
-        }
+    return write_transaction([&](Statements& st) {
+        int rc = write_session(st);
         if (rc == SQLITE_OK) {
             Run keep(st.keep_table);
             keep.bind(1, session_id_);
@@ -599,14 +604,8 @@ bool Journal::keep_table(const TableState& state) {
                      .bind(8, state.table)
                      .done();
         }
-        if (rc == SQLITE_OK) rc = Run(st.commit).done();
-        if (rc == SQLITE_OK) return true;
-
-        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
-        session_id_ = session_before;
-        if (!fault(rc, "written") || attempt > 0) return false;
-    }
-    return false;
+        return rc;
+    });
 }
 
 void Journal::forget_table() {
@@ -749,11 +748,10 @@ std::vector<Round> Journal::read_rounds(std::int64_t session_id, std::int64_t sh
 }
 
 std::int64_t Journal::write_simulation(const Simulation& sim) {
-    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
-        Statements& st = *statements_;
-        std::int64_t id = 0;
-        int rc = Run(st.begin).done();
-        if (rc == SQLITE_OK) {
+    std::int64_t id = 0;
+    const bool written = write_transaction([&](Statements& st) {
+        int rc = SQLITE_OK;
+        {
             Run run(st.simulation);
             const std::string started = sim.started.empty() ? now_utc() : sim.started;
             std::optional<std::int64_t> first, last;
@@ -792,12 +790,9 @@ std::int64_t Journal::write_simulation(const Simulation& sim) {
                      .bind(5, c.won)
                      .done();
         }
-        if (rc == SQLITE_OK) rc = Run(st.commit).done();
-        if (rc == SQLITE_OK) return id;
-        if (!sqlite3_get_autocommit(db_)) Run(st.rollback).done();
-        if (!fault(rc, "written") || attempt > 0) return 0;
-    }
-    return 0;
+        return rc;
+    });
+    return written ? id : 0;
 }
 
 std::vector<Simulation> Journal::simulations() {

@@ -219,6 +219,12 @@ private:
     int bring_up_to_date(int version);
     static constexpr int kNewerFile = -1;
     bool ensure_session_and_shoe();
+    // `body` (SQLite's code from the statements it runs) in one write transaction. On a fault it
+    // is rolled back with the session's and shoe's ids as they were, and when the file was found
+    // damaged and a new one started, run once more into that. False when nothing was written.
+    template <class Body> bool write_transaction(Body&& body);
+    // The session's row, the first time something of it is written.
+    int write_session(Statements& st);
     std::vector<Round> read_rounds(std::int64_t session_id, std::int64_t shoe_id);
     // A fault from SQLite: a damaged file is moved aside and a new one started (once per run);
     // anything else is kept as the problem text. Returns true when the journal is usable again.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -14,7 +15,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "journal/journal.h"
@@ -266,6 +269,35 @@ TEST(SimulationRun, CancelKeepsTheShoesPlayedMarkedPartial) {
     EXPECT_THAT(r.heading, StartsWith("Cancelled: "));
     EXPECT_THAT(r.note, HasSubstr("Partial"));
     EXPECT_FALSE(r.figures.empty());
+}
+
+// The table's thread keeps its priority; the job's thread and the simulator's run behind every
+// other (or at the lowest nice where the system refuses that).
+TEST(SimulationRun, RunsBehindEveryOtherThread) {
+    auto in_background = [](pid_t thread) {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+        return sched_getscheduler(thread) == SCHED_IDLE || (errno == 0 && nice == 19);
+    };
+    const SimCheck checked = check(inputs({{SimField::Shoes, "100000000"}}), Config{});
+    ASSERT_TRUE(checked.config);
+    Queue queue;
+    SimulationJob job(queue.post());
+    int behind = -1;
+    SimulationJob::Events events;
+    events.progress = [&](const sim::Progress&) {
+        if (behind >= 0) return;
+        behind = 0;
+        for (const auto& task : fs::directory_iterator("/proc/self/task"))
+            behind += in_background(std::stoi(task.path().filename().string())) ? 1 : 0;
+        job.cancel();
+    };
+    bool done = false;
+    events.done = [&](sim::Output) { done = true; };
+    ASSERT_TRUE(job.start(*checked.config, 2, events));
+    ASSERT_TRUE(queue.run_until([&] { return done; }));
+    EXPECT_EQ(behind, 3) << "the job's thread and the simulator's two";
+    EXPECT_FALSE(in_background(gettid()));
 }
 
 TEST(SimulationRun, ACancelledJobThatIsDroppedDeliversNothing) {

@@ -265,6 +265,17 @@ void Desktop::apply_zoom() {
             toggle_history();
         }
     }
+    if (simulation_ != nullptr) {
+        // Built again for its fonts, its run going on; its size kept follows the zoom.
+        const bool shown = simulation_shown();
+        hide_simulation();
+        SettingsStore& store = shell_.store();
+        for (const ViewSetting& key : {kSimulationWidthKey, kSimulationHeightKey})
+            if (const auto v = read_setting(store, key))
+                write_setting(store, key, qRound(*v * ui::zoom() / simulation_->built_zoom()));
+        simulation_->follow_zoom();
+        if (shown) toggle_simulation();
+    }
 }
 
 void Desktop::render() {

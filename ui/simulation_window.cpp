@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "ui/history_charts.h"
 #include "ui/keys.h"
 #include "ui/look.h"
+#include "ui/window_fit.h"
 
 namespace velmora::ui {
 namespace {
@@ -99,7 +101,7 @@ SimulationWindow::SimulationWindow(QWidget* parent, journal::Journal& journal,
                                    const ChartsModule& charts)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      journal_(journal),
+      journal_(journal), charts_module_(charts),
       // The run's reports are handed to the window's thread, behind its events.
       job_([this](std::function<void()> task) {
           QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
@@ -108,11 +110,12 @@ SimulationWindow::SimulationWindow(QWidget* parent, journal::Journal& journal,
     setWindowTitle(kSimulationCaption);
     setWindowIcon(program_icon());
     setModal(false);
-    setFont(sans(kBasePoints));
-    resize(to_px_size(kSimulationWidth, kSimulationHeight, logical_dpi(this)));
     setSizeGripEnabled(true);
     inputs_[SimField::Seed] = std::to_string(fresh_seed());
-    build(charts);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    build();
+    resize(to_px_size(kSimulationWidth, kSimulationHeight, logical_dpi(this) * zoom_));
     render();
 }
 
@@ -120,15 +123,37 @@ SimulationWindow::~SimulationWindow() {
     job_.cancel();
 }
 
-void SimulationWindow::build(const ChartsModule& charts) {
-    auto label = [this](const char* name, const Look& look, const QString& text = {}) {
-        auto* l = new QLabel(text, this);
+void SimulationWindow::follow_zoom() {
+    if (zoom() == zoom_) return;
+    // The controls are built again for their fonts and spacing; the fields, the run under way
+    // and the run shown are the window's own and stay as they were.
+    charts_.reset();
+    delete content_;
+    figures_.clear();
+    build();
+    reported_ = -1;
+    render();
+    render_kept();
+}
+
+void SimulationWindow::build() {
+    const double z = zoom_ = zoom();
+    const auto px = [z](int n) { return qRound(n * z); };
+    const ChartsModule& charts = charts_module_;
+    setFont(sans(kBasePoints * z));
+    auto* const content = content_ = new QWidget(this);
+    content->setObjectName("content");
+    layout()->addWidget(content);
+    auto label = [content, z](const char* name, const Look& look, const QString& text = {}) {
+        auto* l = new QLabel(text, content);
         l->setObjectName(name);
-        apply(l, look);
+        Look zoomed = look;
+        zoomed.points = (look.points > 0 ? look.points : kBasePoints) * z;
+        apply(l, zoomed);
         return l;
     };
-    auto button = [this](const char* name, const char* caption, const char* tip) {
-        auto* b = new QPushButton(caption, this);
+    auto button = [content](const char* name, const char* caption, const char* tip) {
+        auto* b = new QPushButton(caption, content);
         b->setObjectName(name);
         b->setToolTip(tip);
         // Enter in a field must not press a button.
@@ -138,8 +163,8 @@ void SimulationWindow::build(const ChartsModule& charts) {
 
     // The inputs: the rules in force, then a row a field with its reason under it when refused.
     auto* inputs = new QGridLayout;
-    inputs->setHorizontalSpacing(6);
-    inputs->setVerticalSpacing(1);
+    inputs->setHorizontalSpacing(px(6));
+    inputs->setVerticalSpacing(px(1));
     int row = 0;
     inputs->addWidget(label("rulesCaption", kName, "Rules"), row, 0, Qt::AlignTop);
     rules_label_ = label("rules", Look{});
@@ -150,7 +175,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
     for (const FieldInfo& f : kFields) {
         const auto i = static_cast<std::size_t>(f.field);
         auto* caption = label((std::string(f.name) + "Caption").c_str(), kName, f.caption);
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(content);
         edit->setObjectName(f.name);
         edit->setToolTip(f.tip);
         edit->setMaxLength(24);
@@ -161,10 +186,10 @@ void SimulationWindow::build(const ChartsModule& charts) {
         if (f.field == SimField::MaxBet) {
             // The bet: the ramp, with its cap, or flat.
             auto* bet = new QHBoxLayout;
-            ramp_ = new QRadioButton("The program's ramp", this);
+            ramp_ = new QRadioButton("The program's ramp", content);
             ramp_->setObjectName("ramp");
             ramp_->setToolTip("Bet what the main window's bet field shows, 1 to 6 units.");
-            flat_ = new QRadioButton("Flat, 1 unit", this);
+            flat_ = new QRadioButton("Flat, 1 unit", content);
             flat_->setObjectName("flat");
             flat_->setToolTip("Bet 1 unit every round: the same play, for comparison.");
             connect(ramp_, &QRadioButton::clicked, this, [this] {
@@ -215,7 +240,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
                      "Stops the run after the shoes in play and shows what it had, marked as "
                      "partial.");
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
-    bar_ = new QProgressBar(this);
+    bar_ = new QProgressBar(content);
     bar_->setObjectName("progress");
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
@@ -235,8 +260,8 @@ void SimulationWindow::build(const ChartsModule& charts) {
     config_ = label("reportConfig", Look{});
     config_->setWordWrap(true);
     auto* figures = new QGridLayout;
-    figures->setHorizontalSpacing(10);
-    figures->setVerticalSpacing(2);
+    figures->setHorizontalSpacing(px(10));
+    figures->setVerticalSpacing(px(2));
     for (std::size_t i = 0; i < kFigureRows; ++i) {
         const std::string n = std::to_string(i);
         std::array<QLabel*, 2> pair{label(("figureName" + n).c_str(), kName),
@@ -253,7 +278,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
     auto* left = new QVBoxLayout;
     left->addWidget(label("inputsHeading", kHeading, "What to play"));
     left->addLayout(inputs);
-    left->addSpacing(4);
+    left->addSpacing(px(4));
     left->addLayout(run_row);
     left->addWidget(progress_text_);
     left->addWidget(status_label_);
@@ -267,10 +292,10 @@ void SimulationWindow::build(const ChartsModule& charts) {
 
     auto* right = new QVBoxLayout;
     if (charts.make_simulation != nullptr) {
-        const ChartFonts fonts{.title = sans(kHeadingPoints, true),
-                               .text = sans(kChartPoints),
-                               .axis_title = sans(kChartPoints, true)};
-        charts_.reset(charts.make_simulation(this, right, fonts));
+        const ChartFonts fonts{.title = sans(kHeadingPoints * z, true),
+                               .text = sans(kChartPoints * z),
+                               .axis_title = sans(kChartPoints * z, true)};
+        charts_.reset(charts.make_simulation(content, right, fonts));
     }
     if (charts_ == nullptr) {
         auto* missing = label("chartsMissing", Look{},
@@ -282,7 +307,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
     }
 
     // The runs kept in the journal, newest first.
-    kept_table_ = new QTableWidget(0, static_cast<int>(kKeptColumns), this);
+    kept_table_ = new QTableWidget(0, static_cast<int>(kKeptColumns), content);
     kept_table_->setObjectName("kept");
     kept_table_->setToolTip("Every run kept in the journal. Double-click one, or select it and "
                             "press Show, to see its figures again.");
@@ -291,7 +316,8 @@ void SimulationWindow::build(const ChartsModule& charts) {
     kept_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kept_table_->setWordWrap(false);
     kept_table_->verticalHeader()->hide();
-    kept_table_->verticalHeader()->setDefaultSectionSize(kept_table_->fontMetrics().height() + 4);
+    kept_table_->verticalHeader()->setDefaultSectionSize(kept_table_->fontMetrics().height() +
+                                                         px(4));
     kept_table_->horizontalHeader()->setStretchLastSection(true);
     QStringList titles;
     for (const char* t : kKeptTitles)
@@ -311,7 +337,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
             kept_table_->setColumnWidth(static_cast<int>(c),
                                         std::max(m.horizontalAdvance(titles[static_cast<int>(c)]),
                                                  m.horizontalAdvance(samples[c])) +
-                                            14);
+                                            px(14));
     }
     kept_table_->setMinimumHeight(kept_table_->verticalHeader()->defaultSectionSize() * 4);
     connect(kept_table_, &QTableWidget::cellDoubleClicked, this,
@@ -330,7 +356,7 @@ void SimulationWindow::build(const ChartsModule& charts) {
     connect(close_button, &QPushButton::clicked, this, [this] { close_window(); });
 
     auto* columns = new QHBoxLayout;
-    columns->setSpacing(14);
+    columns->setSpacing(px(14));
     columns->addLayout(left, 4);
     columns->addLayout(middle, 5);
     columns->addLayout(right, 6);
@@ -342,12 +368,15 @@ void SimulationWindow::build(const ChartsModule& charts) {
     buttons->addStretch(1);
     buttons->addWidget(export_);
     buttons->addWidget(close_button);
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(8, 8, 8, 8);
+    auto* all = new QVBoxLayout(content);
+    all->setContentsMargins(px(8), px(8), px(8), px(8));
     all->addLayout(columns, 3);
     all->addLayout(kept_heading);
     all->addWidget(kept_table_, 1);
     all->addLayout(buttons);
+    content->show();
+    // The corner's grip stays above the controls built after it.
+    if (auto* grip = findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly)) grip->raise();
 }
 
 void SimulationWindow::set_rules(const Config& rules) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/charts_module.h"
 #include "ui/shell/simulation_view.h"
 
 class QLabel;
@@ -27,7 +28,6 @@ class Journal;
 
 namespace velmora::ui {
 
-struct ChartsModule;
 class SimulationCharts;
 
 inline constexpr const char* kSimulationCaption = "Velmora - Simulation";
@@ -44,6 +44,12 @@ public:
 
     bool charts_shown() const { return charts_ != nullptr; }
     bool running() const { return job_.running(); }
+
+    // Builds the controls again at the zoom, when it has changed since they were built; the
+    // fields, a run under way and the run shown go on as they were.
+    void follow_zoom();
+    // The zoom the controls were built at.
+    double built_zoom() const { return zoom_; }
 
     // A field as if typed, e.g. by the snapshots.
     void set_input(SimField field, const std::string& text);
@@ -75,7 +81,8 @@ protected:
     void reject() override;
 
 private:
-    void build(const ChartsModule& charts);
+    // The controls at the zoom of the moment, in a widget of their own.
+    void build();
     void edited(SimField field, const QString& text);
     void finished(sim::Output output);
     void failed(const std::string& why);
@@ -88,6 +95,8 @@ private:
     void render_kept();
 
     journal::Journal& journal_;
+    ChartsModule charts_module_;
+    double zoom_ = 1;
     Config rules_;
     SimInputs inputs_;
     SimulationJob job_;
@@ -98,6 +107,7 @@ private:
     std::string status_;                   // how the last run ended, whether it was kept
     std::vector<journal::Simulation> kept_;
 
+    QWidget* content_ = nullptr; // every control below
     QLabel* rules_label_ = nullptr;
     std::array<QLineEdit*, kSimFields> edits_{};
     std::array<QLabel*, kSimFields> problems_{};

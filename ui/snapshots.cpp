@@ -412,5 +412,16 @@ int main(int argc, char** argv) {
     wait_while([&] { return sim.running(); });
     QApplication::processEvents();
     ok = save(sim, dir, "simulation-cancelled") && ok;
+    // The same at 200 %, at its first size at that zoom.
+    for (std::size_t i = 0; i < velmora::placement::kZoomSteps.size(); ++i)
+        d.zoom(1);
+    sim.resize(velmora::ui::to_px_size(velmora::ui::kSimulationWidth,
+                                       velmora::ui::kSimulationHeight,
+                                       velmora::ui::logical_dpi(&sim) * velmora::ui::zoom()));
+    QApplication::processEvents();
+    std::printf("zoom %d%%, the simulation window built at %.0f%%\n", d.zoom_percent(),
+                100 * sim.built_zoom());
+    ok = save(sim, dir, "simulation-zoom") && ok;
+    d.zoom(0);
     return ok ? 0 : 1;
 }

@@ -241,6 +241,55 @@ TEST_F(SimulationTest, AKeptRunShownAgainIsIdentical) {
     EXPECT_EQ(export_file("again.json"), first_file);
 }
 
+// Ctrl+= typed here zooms every window: this one is built again at the factor, its fonts and
+// charts with it, while its fields, the run under way, the run shown and the kept runs go on.
+TEST_F(SimulationTest, FollowsTheZoomWithItsRunGoingOn) {
+    start_with_journal();
+    click("simulation");
+    ASSERT_EQ(window().built_zoom(), 1.0);
+    type("shoes", "120");
+    window().run();
+    wait_for_end();
+    const std::vector<std::string> kept_run = figures();
+    auto points = [this](const char* name) {
+        auto* label = window().findChild<QLabel*>(name);
+        EXPECT_NE(label, nullptr) << name;
+        return label != nullptr ? label->font().pointSizeF() : 0.0;
+    };
+    // A caption, a plain text and a heading.
+    const char* const labels[] = {"seatsCaption", "rules", "keptHeading"};
+    std::vector<double> at_100;
+    for (const char* l : labels)
+        at_100.push_back(points(l));
+
+    type("seats", "3");
+    type("shoes", "100000000");
+    QTest::mouseClick(&button("run"), Qt::LeftButton);
+    ASSERT_TRUE(window().running());
+    QTest::keyClick(&window(), Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_GT(d().zoom_percent(), 100);
+    const double z = d().zoom_percent() / 100.0;
+    EXPECT_EQ(window().built_zoom(), z);
+    for (std::size_t i = 0; i < std::size(labels); ++i)
+        EXPECT_NEAR(points(labels[i]), at_100[i] * z, 0.01) << labels[i];
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().charts_shown(), window().findChild<QWidget*>("countWinChart") != nullptr);
+    EXPECT_EQ(field("seats").text(), "3");
+    EXPECT_TRUE(window().running());
+    EXPECT_TRUE(shown("progress"));
+    EXPECT_EQ(window().findChild<QTableWidget*>("kept")->rowCount(), 1);
+
+    QTest::mouseClick(&button("cancel"), Qt::LeftButton);
+    wait_for_end();
+    EXPECT_TRUE(shown("partialNote"));
+    const std::vector<std::string> cancelled = figures();
+    QTest::keyClick(&window(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(window().built_zoom(), 1.0);
+    EXPECT_EQ(figures(), cancelled);
+    EXPECT_NEAR(points("rules"), at_100[1], 0.01);
+    EXPECT_NE(figures(), kept_run);
+}
+
 // Wholly on the main window's screen, shrunk to it where the first size is larger (the
 // offscreen screen is 800 by 800).
 TEST_F(SimulationTest, OpensWhollyOnTheMainWindowsScreen) {

@@ -9,7 +9,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <random>
+#include <sched.h>
 #include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
@@ -183,6 +185,18 @@ std::string shoes_played(const sim::Output& out) {
     return grouped(n);
 }
 
+// The table comes first: the calling thread, and the threads it starts after (Linux keeps the
+// policy per thread, and a new thread takes its parent's), run only on what no other thread of
+// the machine wants. SCHED_IDLE rather than the lowest nice alone: a thread woken for a click
+// takes its core from a simulating thread at once, and the scheduler counts a core that runs
+// only simulating threads as free when it places a waking thread, the table's or another
+// program's, rather than putting it beside the table's thread.
+void run_in_background() {
+    const sched_param none{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0)
+        static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
+}
+
 } // namespace
 
 // ---- The fields ----
@@ -325,11 +339,7 @@ bool SimulationJob::start(const sim::Config& config, unsigned threads, Events ev
     const std::weak_ptr<State> weak = state_;
     try {
         thread_ = std::thread([post = post_, weak, cancel = cancel_, config, threads] {
-            // The table comes first: this thread, and the simulator's threads, which take its
-            // priority when it starts them, run at the lowest, so that a click never waits for
-            // a core. (Linux keeps a priority per thread, and a new thread starts with its
-            // parent's.)
-            static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
+            run_in_background();
             auto deliver = [&](std::function<void(State&)> task) {
                 post([weak, task = std::move(task)] {
                     if (const auto state = weak.lock()) task(*state);

@@ -57,9 +57,9 @@ std::string config_in_words(const sim::Config& config);
 unsigned simulation_threads();
 
 // One run at a time of the simulator, on a thread of its own that hands the shoes to the
-// simulator's threads. What it reports comes through `post`, which runs a task on the owner's
-// thread (the window's event loop; a queue in the tests); nothing reaches an owner that has
-// gone.
+// simulator's threads; they all run behind every other thread of the machine (SCHED_IDLE). What it
+// reports comes through `post`, which runs a task on the owner's thread (the window's event loop; a
+// queue in the tests); nothing reaches an owner that has gone.
 class SimulationJob {
 public:
     using Post = std::function<void(std::function<void()>)>;
