@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -152,10 +153,11 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
 
 TEST(Naturals, RefusedWhenNoAceOrNoTenIsLeft) {
     for (auto natural : {&player_bj, &dealer_bj}) {
-        for (const char* field : {"Text1", "Text5"}) {
+        for (const Rank rank : {Rank::A, Rank::T}) {
+            const char* field = count_field(rank);
             Table t;
             icount(t.bj);
-            t.bj.*field_named(field) = "0";
+            t.bj.*row(rank).field = "0";
             BJ before = t.bj;
             natural(t.bj);
             const char* which = natural == &player_bj ? "player" : "dealer";

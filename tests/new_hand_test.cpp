@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"

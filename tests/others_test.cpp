@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -59,7 +60,7 @@ TEST(OthersCard, CountsAsACardTakenBackOutOfAHandWouldAndFillsNoSlot) {
         EXPECT_EQ(num(others.bj.*rank.field), left - 1);
         EXPECT_EQ(others.bj.Label15, "308");
         for (const char* f : kShoeAndCount)
-            EXPECT_EQ(others.bj.*field_named(f), taken.bj.*field_named(f)) << f;
+            EXPECT_EQ(shown(others.bj, f), shown(taken.bj, f)) << f;
         EXPECT_EQ(others.bj.run_cnt, taken.bj.run_cnt);
         EXPECT_EQ(hands_of(others.bj), hands);
         EXPECT_EQ(others.bj.Option1, Hand::Others);

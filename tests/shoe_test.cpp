@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -167,7 +168,7 @@ TEST(Decks, FirstSetUpResetsTheCountsAndShowsTheBaseUnitAndTheExpectation) {
     t.bj.run_cnt = 5;
     icount(t.bj);
     for (const char* f : {"rcnt", "tcnt", "arc", "atc", "asc"})
-        EXPECT_EQ(t.bj.*field_named(f), "0") << f;
+        EXPECT_EQ(shown(t.bj, f), "0") << f;
     EXPECT_EQ(t.bj.run_cnt, 0);
     EXPECT_EQ(t.bj.bet, "10");
     EXPECT_EQ(t.bj.advant, "-0.35");

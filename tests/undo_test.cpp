@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -182,7 +183,7 @@ TEST(Undo, BothStepsRestoreTheTableAsBeforeTheWrongClick) {
             EXPECT_EQ(t.bj.*q.field, before.*q.field) << r.caption << ": " << q.caption;
         for (const char* f : {"Label15", "rcnt", "dc1", "Text21", "dlcrdtot", "dlrtot", "pc1",
                               "pc2", "pc3", "plcrdtot", "hrdtot", "need"})
-            EXPECT_EQ(t.bj.*field_named(f), before.*field_named(f)) << r.caption << ": " << f;
+            EXPECT_EQ(shown(t.bj, f), shown(before, f)) << r.caption << ": " << f;
         EXPECT_EQ(t.bj.run_cnt, before.run_cnt) << r.caption;
         EXPECT_EQ(t.bj.Option1, Hand::Player) << r.caption;
         EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep1Message, kUndoStep2Message));

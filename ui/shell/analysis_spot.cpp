@@ -55,7 +55,7 @@ std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
 // the counted splits is only advised. The H1 .. H4 buttons cannot tell more: the advice shows
 // H1 and H2 before any split is taken, and H1 can be clicked without splitting.
 int splits_taken(const BJ& bj) {
-    const int advised = bj.visible.Command4 ? 1 : 0;
+    const int advised = bj.visible.split ? 1 : 0;
     return std::clamp(bj.split_cnt - advised, 0, 3);
 }
 
