@@ -6,39 +6,73 @@ namespace velmora {
 namespace {
 
 // A field the table still keeps as the text it shows.
-template <std::string BJ::*member> std::string text(const BJ& bj) {
+template <std::string BJ::*member> std::string as_is(const BJ& bj) {
     return bj.*member;
+}
+
+// A remaining count: blank until the first shoe is set up.
+template <Rank r> std::string count(const BJ& bj) {
+    return bj.shoe_no == 0 ? std::string() : text(bj.left(r));
+}
+
+std::string cards_left(const BJ& bj) {
+    return text(bj.cards_left);
 }
 
 } // namespace
 
 const std::array<Field, 51> kFields{{
-    {"Text1", text<&BJ::Text1>},       {"Text5", text<&BJ::Text5>},
-    {"Text6", text<&BJ::Text6>},       {"Text7", text<&BJ::Text7>},
-    {"Text8", text<&BJ::Text8>},       {"Text9", text<&BJ::Text9>},
-    {"Text10", text<&BJ::Text10>},     {"Text11", text<&BJ::Text11>},
-    {"Text12", text<&BJ::Text12>},     {"Text13", text<&BJ::Text13>},
-    {"Label15", text<&BJ::Label15>},   {"Label17", text<&BJ::Label17>},
-    {"rcnt", text<&BJ::rcnt>},         {"tcnt", text<&BJ::tcnt>},
-    {"rdx", text<&BJ::rdx>},           {"asc", text<&BJ::asc>},
-    {"arc", text<&BJ::arc>},           {"atc", text<&BJ::atc>},
-    {"advant", text<&BJ::advant>},     {"bet", text<&BJ::bet>},
-    {"pc1", text<&BJ::pc1>},           {"pc2", text<&BJ::pc2>},
-    {"pc3", text<&BJ::pc3>},           {"pc4", text<&BJ::pc4>},
-    {"Text18", text<&BJ::Text18>},     {"Text19", text<&BJ::Text19>},
-    {"Text2", text<&BJ::Text2>},       {"Text3", text<&BJ::Text3>},
-    {"dc1", text<&BJ::dc1>},           {"Text21", text<&BJ::Text21>},
-    {"Text22", text<&BJ::Text22>},     {"Text23", text<&BJ::Text23>},
-    {"Text24", text<&BJ::Text24>},     {"Text4", text<&BJ::Text4>},
-    {"Text36", text<&BJ::Text36>},     {"Text37", text<&BJ::Text37>},
-    {"plcrdtot", text<&BJ::plcrdtot>}, {"dlcrdtot", text<&BJ::dlcrdtot>},
-    {"hrdtot", text<&BJ::hrdtot>},     {"sftot", text<&BJ::sftot>},
-    {"need", text<&BJ::need>},         {"dlrtot", text<&BJ::dlrtot>},
-    {"safe", text<&BJ::safe>},         {"bust", text<&BJ::bust>},
-    {"Label3", text<&BJ::Label3>},     {"resp", text<&BJ::resp>},
-    {"ins", text<&BJ::ins>},           {"Label22", text<&BJ::Label22>},
-    {"Label19", text<&BJ::Label19>},   {"Label21", text<&BJ::Label21>},
-    {"Label24", text<&BJ::Label24>},
+    {"Text1", count<Rank::A>},
+    {"Text5", count<Rank::T>},
+    {"Text6", count<Rank::N9>},
+    {"Text7", count<Rank::N8>},
+    {"Text8", count<Rank::N7>},
+    {"Text9", count<Rank::N6>},
+    {"Text10", count<Rank::N5>},
+    {"Text11", count<Rank::N4>},
+    {"Text12", count<Rank::N3>},
+    {"Text13", count<Rank::N2>},
+    {"Label15", cards_left},
+    {"Label17", as_is<&BJ::Label17>},
+    {"rcnt", as_is<&BJ::rcnt>},
+    {"tcnt", as_is<&BJ::tcnt>},
+    {"rdx", as_is<&BJ::rdx>},
+    {"asc", as_is<&BJ::asc>},
+    {"arc", as_is<&BJ::arc>},
+    {"atc", as_is<&BJ::atc>},
+    {"advant", as_is<&BJ::advant>},
+    {"bet", as_is<&BJ::bet>},
+    {"pc1", as_is<&BJ::pc1>},
+    {"pc2", as_is<&BJ::pc2>},
+    {"pc3", as_is<&BJ::pc3>},
+    {"pc4", as_is<&BJ::pc4>},
+    {"Text18", as_is<&BJ::Text18>},
+    {"Text19", as_is<&BJ::Text19>},
+    {"Text2", as_is<&BJ::Text2>},
+    {"Text3", as_is<&BJ::Text3>},
+    {"dc1", as_is<&BJ::dc1>},
+    {"Text21", as_is<&BJ::Text21>},
+    {"Text22", as_is<&BJ::Text22>},
+    {"Text23", as_is<&BJ::Text23>},
+    {"Text24", as_is<&BJ::Text24>},
+    {"Text4", as_is<&BJ::Text4>},
+    {"Text36", as_is<&BJ::Text36>},
+    {"Text37", as_is<&BJ::Text37>},
+    {"plcrdtot", as_is<&BJ::plcrdtot>},
+    {"dlcrdtot", as_is<&BJ::dlcrdtot>},
+    {"hrdtot", as_is<&BJ::hrdtot>},
+    {"sftot", as_is<&BJ::sftot>},
+    {"need", as_is<&BJ::need>},
+    {"dlrtot", as_is<&BJ::dlrtot>},
+    {"safe", as_is<&BJ::safe>},
+    {"bust", as_is<&BJ::bust>},
+    {"Label3", as_is<&BJ::Label3>},
+    {"resp", as_is<&BJ::resp>},
+    {"ins", as_is<&BJ::ins>},
+    {"Label22", as_is<&BJ::Label22>},
+    {"Label19", as_is<&BJ::Label19>},
+    {"Label21", as_is<&BJ::Label21>},
+    {"Label24", as_is<&BJ::Label24>},
 }};
 
 const std::array<const char*, 8> kPlayerSlotFields{"pc1",    "pc2",    "pc3",   "pc4",

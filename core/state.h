@@ -74,9 +74,13 @@ public:
     Stats& stats() const { return *stats_; }
     Host& host() const { return *host_; }
 
-    // Shoe: remaining counts by rank, cards left, decks.
-    std::string Text1, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13;
-    std::string Label15 = "52", Label17;
+    // Shoe: remaining counts by rank, cards left, decks. The counts show blank until the first
+    // shoe is set up.
+    std::array<std::int16_t, kRankCount> shoe_left{};
+    std::int16_t cards_left = 52;
+    std::string Label17;
+    std::int16_t& left(Rank r) { return shoe_left[static_cast<std::size_t>(r)]; }
+    std::int16_t left(Rank r) const { return shoe_left[static_cast<std::size_t>(r)]; }
 
     // Counts and bet.
     std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0", advant = "0",
@@ -133,13 +137,12 @@ public:
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
         for (const std::string* t :
-             {&Text1,   &Text5,   &Text6,   &Text7,      &Text8,      &Text9,     &Text10, &Text11,
-              &Text12,  &Text13,  &Label15, &Label17,    &rcnt,       &tcnt,      &rdx,    &asc,
-              &arc,     &atc,     &advant,  &bet,        &pc1,        &pc2,       &pc3,    &pc4,
-              &Text18,  &Text19,  &Text2,   &Text3,      &dc1,        &Text21,    &Text22, &Text23,
-              &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot, &sftot,
-              &need,    &dlrtot,  &safe,    &bust,       &Label3,     &resp,      &ins,    &Label22,
-              &Label19, &Label21, &Label24, &split_res1, &split_res2, &split_res3})
+             {&Label17,    &rcnt,       &tcnt,      &rdx,    &asc,     &arc,     &atc,     &advant,
+              &bet,        &pc1,        &pc2,       &pc3,    &pc4,     &Text18,  &Text19,  &Text2,
+              &Text3,      &dc1,        &Text21,    &Text22, &Text23,  &Text24,  &Text4,   &Text36,
+              &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot, &sftot,   &need,    &dlrtot,  &safe,
+              &bust,       &Label3,     &resp,      &ins,    &Label22, &Label19, &Label21, &Label24,
+              &split_res1, &split_res2, &split_res3})
             f(*t);
     }
 
@@ -161,7 +164,6 @@ struct RankRow {
     const char* button;  // the rank button's name
     const char* caption; // its caption
     std::uint8_t red, green, blue;
-    std::string BJ::*field; // the remaining-count field
     int per_deck;
     const char* slot; // the slot text
     int tag;          // Hi-Opt I
@@ -170,16 +172,16 @@ struct RankRow {
 // The rank buttons, left to right.
 // clang-format off
 inline constexpr std::array<RankRow, kRankCount> kRanks{{
-    {Rank::A,  'A', "ace",   "A", 128, 128, 255, &BJ::Text1,  4,  "11", 0},
-    {Rank::T,  'T', "ten",   "T", 255, 128, 128, &BJ::Text5,  16, "10", -1},
-    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   &BJ::Text6,  4,  "9",  0},
-    {Rank::N8, '8', "eight", "8", 0,   255, 0,   &BJ::Text7,  4,  "8",  0},
-    {Rank::N7, '7', "seven", "7", 0,   255, 0,   &BJ::Text8,  4,  "7",  0},
-    {Rank::N6, '6', "six",   "6", 255, 255, 192, &BJ::Text9,  4,  "6",  1},
-    {Rank::N5, '5', "five",  "5", 255, 255, 192, &BJ::Text10, 4,  "5",  1},
-    {Rank::N4, '4', "four",  "4", 255, 255, 192, &BJ::Text11, 4,  "4",  1},
-    {Rank::N3, '3', "three", "3", 255, 255, 192, &BJ::Text12, 4,  "3",  1},
-    {Rank::N2, '2', "two",   "2", 255, 255, 192, &BJ::Text13, 4,  "2",  0},
+    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 0},
+    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", -1},
+    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  0},
+    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  0},
+    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  0},
+    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  1},
+    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  1},
+    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  1},
+    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  1},
+    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  0},
 }};
 // clang-format on
 

@@ -6,17 +6,17 @@
 namespace velmora {
 
 void copy_shoe(BJ& bj) {
-    bj.left_all = int16(bj.Label15);
-    bj.left_a = int16(bj.Text1);
-    bj.left_t = int16(bj.Text5);
-    bj.left_9 = int16(bj.Text6);
-    bj.left_8 = int16(bj.Text7);
-    bj.left_7 = int16(bj.Text8);
-    bj.left_6 = int16(bj.Text9);
-    bj.left_5 = int16(bj.Text10);
-    bj.left_4 = int16(bj.Text11);
-    bj.left_3 = int16(bj.Text12);
-    bj.left_2 = int16(bj.Text13);
+    bj.left_all = bj.cards_left;
+    bj.left_a = bj.left(Rank::A);
+    bj.left_t = bj.left(Rank::T);
+    bj.left_9 = bj.left(Rank::N9);
+    bj.left_8 = bj.left(Rank::N8);
+    bj.left_7 = bj.left(Rank::N7);
+    bj.left_6 = bj.left(Rank::N6);
+    bj.left_5 = bj.left(Rank::N5);
+    bj.left_4 = bj.left(Rank::N4);
+    bj.left_3 = bj.left(Rank::N3);
+    bj.left_2 = bj.left(Rank::N2);
 }
 
 void prob(BJ& bj) {

@@ -17,8 +17,8 @@ void decks(BJ& bj) {
     if (r[Key::D4] || r[Key::D6] || r[Key::D8]) bj.Label17 = text(bj.shoe_decks);
     bj.shoe_cards = checked16(bj.shoe_decks * 52);
     for (const RankRow& rank : kRanks)
-        bj.*rank.field = text(bj.shoe_decks * rank.per_deck);
-    bj.Label15 = text(bj.shoe_cards);
+        bj.left(rank.rank) = checked16(bj.shoe_decks * rank.per_deck);
+    bj.cards_left = bj.shoe_cards;
     bj.tcnt = "0";
     bj.arc = "0";
     bj.atc = "0";

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -30,7 +31,7 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
         deal_counting_aces(t.bj, Hand::Player, {Rank::T, c.second});
         deal_counting_aces(t.bj, Hand::Dealer, {Rank::T});
         prob(t.bj);
-        EXPECT_EQ(t.bj.Label15, "309");
+        EXPECT_EQ(shown(t.bj, "Label15"), "309");
         EXPECT_EQ(t.bj.need, c.need);
         EXPECT_EQ(t.bj.safe, c.safe) << "need " << c.need;
         EXPECT_EQ(t.bj.bust, c.bust) << "need " << c.need;
@@ -42,10 +43,8 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
 // A shoe holding 2^(v-1) cards of value v (the ace as 1, the ten as 10), 1023 in all: each
 // needed card gives its own pair of chances over 1023, which add up to 100%.
 void binary_shoe(BJ& bj) {
-    const char* counts[] = {"1", "512", "256", "128", "64", "32", "16", "8", "4", "2"};
-    for (std::size_t i = 0; i < kRankCount; ++i)
-        bj.*kRanks[i].field = counts[i];
-    bj.Label15 = "1023";
+    bj.shoe_left = {1, 512, 256, 128, 64, 32, 16, 8, 4, 2};
+    bj.cards_left = 1023;
 }
 
 TEST(Prob, EachNeededCardCountsItsOwnRanks) {
@@ -73,20 +72,19 @@ TEST(Prob, EachNeededCardCountsItsOwnRanks) {
 
 TEST(Prob, TheLastCardIsTheNextAndAnEmptyShoeShowsNA) {
     struct Case {
-        const char* seven; // sevens left, the only rank left
+        std::int16_t seven; // sevens left, the only rank left
         const char* need;
         const char *safe, *bust;
     };
     const Case cases[] = {
-        {"1", "6", "0.00%", "100.00%"}, {"1", "7", "100.00%", "0.00%"}, {"1", "10", "100%", "NA"},
-        {"0", "2", "NA", "NA"},         {"0", "9", "NA", "NA"},         {"0", "10", "NA", "NA"},
+        {1, "6", "0.00%", "100.00%"}, {1, "7", "100.00%", "0.00%"}, {1, "10", "100%", "NA"},
+        {0, "2", "NA", "NA"},         {0, "9", "NA", "NA"},         {0, "10", "NA", "NA"},
     };
     for (const Case& c : cases) {
         Table t;
-        for (const RankRow& r : kRanks)
-            t.bj.*r.field = "0";
-        t.bj.Text8 = c.seven;
-        t.bj.Label15 = c.seven;
+        t.bj.shoe_left = {};
+        t.bj.left(Rank::N7) = c.seven;
+        t.bj.cards_left = c.seven;
         t.bj.need = c.need;
         prob(t.bj);
         EXPECT_EQ(t.bj.safe, c.safe) << c.seven << " left, need " << c.need;

@@ -29,7 +29,7 @@ unsigned long pass(Table& t, const std::vector<Rank>& player, const std::vector<
     bj.plcrdtot = text(static_cast<long long>(player.size()));
     bj.dlcrdtot = text(static_cast<long long>(dealer.size()));
     // One deck left: 53 cards when the divisor leaves one out.
-    bj.Label15 = player.size() == 2 && dealer.size() == 1 ? "53" : "52";
+    bj.cards_left = player.size() == 2 && dealer.size() == 1 ? 53 : 52;
     bj.rcnt = text(tc);
     bj.run_cnt = static_cast<std::int16_t>(tc);
     const auto before = bj.prob_runs;

@@ -136,6 +136,12 @@ bool get(std::string_view in, Number& n) {
         n = in == "1";
         return true;
     } else {
+        // Journals of earlier versions wrote the remaining counts as the texts the window showed,
+        // blank before the first shoe was set up: blank reads as 0, as the table then held.
+        if (std::is_same_v<Number, std::int16_t> && in.empty()) {
+            n = 0;
+            return true;
+        }
         Number value{};
         const auto [end, ec] = std::from_chars(in.data(), in.data() + in.size(), value);
         if (ec != std::errc() || end != in.data() + in.size()) return false;
@@ -295,7 +301,7 @@ bool TableSnapshot::read(std::string_view text, BJ& table, Stats& stats, Config&
 }
 
 int cards_seen(const BJ& table) {
-    return table.shoe_cards - static_cast<int>(num(table.Label15)) - table.burned_unknown;
+    return table.shoe_cards - table.cards_left - table.burned_unknown;
 }
 
 } // namespace velmora

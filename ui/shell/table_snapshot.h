@@ -39,17 +39,10 @@ public:
     // The visitor's calls: v(part, name, member) for each member held, and
     // v.skip(name, member) for each one left out.
     template <class Table, class Visit> static void each_table(Table& t, Visit&& v) {
-        v("table", "Text1", t.Text1);
-        v("table", "Text5", t.Text5);
-        v("table", "Text6", t.Text6);
-        v("table", "Text7", t.Text7);
-        v("table", "Text8", t.Text8);
-        v("table", "Text9", t.Text9);
-        v("table", "Text10", t.Text10);
-        v("table", "Text11", t.Text11);
-        v("table", "Text12", t.Text12);
-        v("table", "Text13", t.Text13);
-        v("table", "Label15", t.Label15);
+        // The lines keep the names of the fields that showed these counts.
+        for (const RankRow& r : kRanks)
+            v("table", count_field(r.rank), t.shoe_left[static_cast<std::size_t>(r.rank)]);
+        v("table", "Label15", t.cards_left);
         v("table", "Label17", t.Label17);
         v("table", "rcnt", t.rcnt);
         v("table", "tcnt", t.tcnt);
