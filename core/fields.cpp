@@ -15,6 +15,10 @@ template <Rank r> std::string count(const BJ& bj) {
     return bj.shoe_no == 0 ? std::string() : text(bj.left(r));
 }
 
+template <Chance BJ::*chance> std::string percent(const BJ& bj) {
+    return (bj.*chance).text();
+}
+
 std::string cards_left(const BJ& bj) {
     return text(bj.cards_left);
 }
@@ -64,8 +68,8 @@ const std::array<Field, 51> kFields{{
     {"sftot", as_is<&BJ::sftot>},
     {"need", as_is<&BJ::need>},
     {"dlrtot", as_is<&BJ::dlrtot>},
-    {"safe", as_is<&BJ::safe>},
-    {"bust", as_is<&BJ::bust>},
+    {"safe", percent<&BJ::hit_safe>},
+    {"bust", percent<&BJ::hit_bust>},
     {"Label3", as_is<&BJ::Label3>},
     {"resp", as_is<&BJ::resp>},
     {"ins", as_is<&BJ::ins>},

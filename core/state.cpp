@@ -8,6 +8,38 @@ std::optional<Rank> rank_of_key(char key) {
     return std::nullopt;
 }
 
+std::string Chance::text() const {
+    switch (kind) {
+    case Kind::Blank:
+        return "";
+    case Kind::None:
+        return "NA";
+    case Kind::Certain:
+        return "100%";
+    case Kind::Share:
+        return show(share, Pattern::Percent2);
+    }
+    return "";
+}
+
+std::optional<Chance> Chance::of_text(std::string_view text) {
+    if (text.empty()) return Chance{};
+    if (text == "NA") return Chance{Kind::None};
+    if (text == "100%") return Chance{Kind::Certain};
+    if (!text.ends_with('%')) return std::nullopt;
+    const auto percent = parse_number(text.substr(0, text.size() - 1));
+    if (!percent) return std::nullopt;
+    const Chance c = of(*percent / 100);
+    // Only a text the table shows: the share must show it again.
+    if (c.text() != text) return std::nullopt;
+    return c;
+}
+
+bool Chance::operator==(const Chance& other) const {
+    if (kind != other.kind) return false;
+    return kind != Kind::Share || share == other.share || text() == other.text();
+}
+
 bool BJ::same_state(const BJ& other) const {
     BJ mine = *this;
     mine.prob_runs = other.prob_runs;

@@ -38,6 +38,22 @@ struct Done {
     bool operator==(const Done&) const = default;
 };
 
+// A chance the table shows: blank, none to be given ("NA"), certain ("100%"), or a share of the
+// cards left, shown as a percentage with two decimals.
+struct Chance {
+    enum class Kind : std::uint8_t { Blank, None, Certain, Share };
+    Kind kind = Kind::Blank;
+    double share = 0; // for a Share
+
+    static Chance of(double share) { return {Kind::Share, share}; }
+    std::string text() const;
+    // The chance a text shows; nullopt for a text no chance shows.
+    static std::optional<Chance> of_text(std::string_view text);
+    // Two chances are the same when they show the same, as the texts were: the table's undo
+    // steps are the actions that changed what it shows.
+    bool operator==(const Chance& other) const;
+};
+
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.
 class Host {
@@ -93,8 +109,10 @@ public:
                 Text36 = "0", Text37 = "0";
 
     // Hands, advice and outcome.
-    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0",
-                safe, bust, Label3 = "Hard", resp, ins = "Insurance", Label22;
+    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0";
+    Chance hit_safe,
+        hit_bust; // the chances that the next card leaves the player's hand safe, busts it
+    std::string Label3 = "Hard", resp, ins = "Insurance", Label22;
     Hand Option1 = Hand::Player;
     Visible visible;
 
@@ -137,12 +155,12 @@ public:
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
         for (const std::string* t :
-             {&Label17,    &rcnt,       &tcnt,      &rdx,    &asc,     &arc,     &atc,     &advant,
-              &bet,        &pc1,        &pc2,       &pc3,    &pc4,     &Text18,  &Text19,  &Text2,
-              &Text3,      &dc1,        &Text21,    &Text22, &Text23,  &Text24,  &Text4,   &Text36,
-              &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot, &sftot,   &need,    &dlrtot,  &safe,
-              &bust,       &Label3,     &resp,      &ins,    &Label22, &Label19, &Label21, &Label24,
-              &split_res1, &split_res2, &split_res3})
+             {&Label17, &rcnt,    &tcnt,    &rdx,        &asc,        &arc,       &atc,
+              &advant,  &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
+              &Text19,  &Text2,   &Text3,   &dc1,        &Text21,     &Text22,    &Text23,
+              &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot,
+              &sftot,   &need,    &dlrtot,  &Label3,     &resp,       &ins,       &Label22,
+              &Label19, &Label21, &Label24, &split_res1, &split_res2, &split_res3})
             f(*t);
     }
 

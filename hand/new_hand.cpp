@@ -38,8 +38,7 @@ void count_split_hand(BJ& bj, const std::string& result) {
 void clear_hands(BJ& bj) {
     bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
     bj.resp.clear();
-    bj.safe.clear();
-    bj.bust.clear();
+    bj.hit_safe = bj.hit_bust = {};
     for (auto slot : kPlayerSlots)
         bj.*slot = "0";
     for (auto slot : kDealerSlots)

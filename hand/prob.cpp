@@ -32,27 +32,27 @@ void prob(BJ& bj) {
 
     if (bj.left_all < 1) {
         // An empty shoe has no next card: no chance can be given.
-        bj.safe = "NA";
-        bj.bust = "NA";
+        bj.hit_safe = {Chance::Kind::None};
+        bj.hit_bust = {Chance::Kind::None};
     } else {
         if (n >= 10) {
-            bj.safe = "100%";
-            bj.bust = "NA";
+            bj.hit_safe = {Chance::Kind::Certain};
+            bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_a;
             for (int v = 2; v <= static_cast<int>(n); ++v)
                 cards += left[static_cast<std::size_t>(v)];
-            bj.safe = show(cards / d, Pattern::Percent2);
+            bj.hit_safe = Chance::of(cards / d);
         } else if (n == 1) {
-            bj.safe = "NA";
+            bj.hit_safe = {Chance::Kind::None};
         }
         if (n > 9) {
-            bj.bust = "NA";
+            bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_t;
             for (int v = static_cast<int>(n) + 1; v <= 9; ++v)
                 cards += left[static_cast<std::size_t>(v)];
-            bj.bust = show(cards / d, Pattern::Percent2);
+            bj.hit_bust = Chance::of(cards / d);
         }
     }
     bj.Label3 = (num(bj.sftot) > 0 && num(bj.plcrdtot) == 2) ? "Soft" : "Hard";

@@ -138,8 +138,8 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
          {Rank::N9, Rank::N8, Rank::A, Rank::A, Rank::A, Rank::A, Rank::N2, Rank::N3});
     BJ& bj = t.bj;
     bj.resp = "Stand";
-    bj.safe = "100%";
-    bj.bust = "NA";
+    bj.hit_safe = {Chance::Kind::Certain};
+    bj.hit_bust = {Chance::Kind::None};
     bj.Label22 = "Win";
     bj.visible = Visible{true, true, true, true, true, true, true};
     bj.split_cnt = 3;

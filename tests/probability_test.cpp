@@ -33,8 +33,8 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
         prob(t.bj);
         EXPECT_EQ(shown(t.bj, "Label15"), "309");
         EXPECT_EQ(t.bj.need, c.need);
-        EXPECT_EQ(t.bj.safe, c.safe) << "need " << c.need;
-        EXPECT_EQ(t.bj.bust, c.bust) << "need " << c.need;
+        EXPECT_EQ(shown(t.bj, "safe"), c.safe) << "need " << c.need;
+        EXPECT_EQ(shown(t.bj, "bust"), c.bust) << "need " << c.need;
         EXPECT_EQ(t.bj.left_all, 309);
         EXPECT_EQ(t.bj.left_t, 94);
     }
@@ -47,7 +47,24 @@ void binary_shoe(BJ& bj) {
     bj.cards_left = 1023;
 }
 
+// A chance is what it shows: two shares that show alike are the same chance, as their texts were,
+// and a text reads back only if a chance shows it.
+TEST(Chance, IsWhatItShows) {
+    EXPECT_EQ(Chance::of(0.5), Chance::of(0.500001));
+    EXPECT_NE(Chance::of(0.5), Chance::of(0.5001));
+    EXPECT_NE(Chance{Chance::Kind::Certain}, Chance::of(1.0)); // "100%" against "100.00%"
+    for (const char* text : {"", "NA", "100%", "38.96%", "0.00%", "100.00%"}) {
+        const auto c = Chance::of_text(text);
+        ASSERT_TRUE(c) << text;
+        EXPECT_EQ(c->text(), text);
+    }
+    for (const char* text : {"before", "12.3%", "%", "-", "100"})
+        EXPECT_FALSE(Chance::of_text(text)) << text;
+}
+
 TEST(Prob, EachNeededCardCountsItsOwnRanks) {
+    // What the chances showed before: a share that no needed card gives.
+    const Chance before = Chance::of(0.1234);
     struct Case {
         const char *need, *safe, *bust;
     };
@@ -55,18 +72,17 @@ TEST(Prob, EachNeededCardCountsItsOwnRanks) {
         {"2", "0.29%", "99.71%"},  {"3", "0.68%", "99.32%"},   {"4", "1.47%", "98.53%"},
         {"5", "3.03%", "96.97%"},  {"6", "6.16%", "93.84%"},   {"7", "12.41%", "87.59%"},
         {"8", "24.93%", "75.07%"}, {"9", "49.95%", "50.05%"},  {"10", "100%", "NA"},
-        {"11", "100%", "NA"},      {"21", "100%", "NA"},       {"1", "NA", "before"},
-        {"0", "before", "before"}, {"-3", "before", "before"},
+        {"11", "100%", "NA"},      {"21", "100%", "NA"},       {"1", "NA", "12.34%"},
+        {"0", "12.34%", "12.34%"}, {"-3", "12.34%", "12.34%"},
     };
     for (const auto& c : cases) {
         Table t;
         binary_shoe(t.bj);
         t.bj.need = c.need;
-        t.bj.safe = "before";
-        t.bj.bust = "before";
+        t.bj.hit_safe = t.bj.hit_bust = before;
         prob(t.bj);
-        EXPECT_EQ(t.bj.safe, c.safe) << "need " << c.need;
-        EXPECT_EQ(t.bj.bust, c.bust) << "need " << c.need;
+        EXPECT_EQ(shown(t.bj, "safe"), c.safe) << "need " << c.need;
+        EXPECT_EQ(shown(t.bj, "bust"), c.bust) << "need " << c.need;
     }
 }
 
@@ -87,8 +103,8 @@ TEST(Prob, TheLastCardIsTheNextAndAnEmptyShoeShowsNA) {
         t.bj.cards_left = c.seven;
         t.bj.need = c.need;
         prob(t.bj);
-        EXPECT_EQ(t.bj.safe, c.safe) << c.seven << " left, need " << c.need;
-        EXPECT_EQ(t.bj.bust, c.bust) << c.seven << " left, need " << c.need;
+        EXPECT_EQ(shown(t.bj, "safe"), c.safe) << c.seven << " left, need " << c.need;
+        EXPECT_EQ(shown(t.bj, "bust"), c.bust) << c.seven << " left, need " << c.need;
     }
 }
 

@@ -307,8 +307,8 @@ void mid_hand(Table& t) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6, Rank::N9});
     t.bj.resp = "Split";
-    t.bj.safe = "38.96%";
-    t.bj.bust = "61.36%";
+    t.bj.hit_safe = Chance::of(0.3896);
+    t.bj.hit_bust = Chance::of(0.6136);
     t.bj.Label22 = "Win";
     t.bj.visible = Visible{true, true, true, true, true, true, true};
     t.bj.split_cnt = 2;

@@ -66,8 +66,8 @@ TEST(Fix, RefreshesTheProbabilitiesFromTheRestoredShoe) {
     // The hand still reads 18 (need 3); the shoe holds 309 cards with all 24 twos back.
     EXPECT_EQ(t.bj.need, "3");
     EXPECT_EQ(shown(t.bj, "Label15"), "309");
-    EXPECT_EQ(t.bj.safe, "23.30%"); // aces, twos and threes: 72 of 309
-    EXPECT_EQ(t.bj.bust, "76.70%"); // 4 to 9 and the 94 tens: 237 of 309
+    EXPECT_EQ(shown(t.bj, "safe"), "23.30%"); // aces, twos and threes: 72 of 309
+    EXPECT_EQ(shown(t.bj, "bust"), "76.70%"); // 4 to 9 and the 94 tens: 237 of 309
 }
 
 // ---- Step 2: a card out of the hand ----

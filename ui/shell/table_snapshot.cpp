@@ -51,6 +51,11 @@ void put(std::string& out, Hand h) {
     put(out, static_cast<int>(h));
 }
 
+// A chance as the text it shows, as the lines have always held it.
+void put(std::string& out, const Chance& c) {
+    put(out, c.text());
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -160,6 +165,15 @@ bool get(std::string_view in, Hand& h) {
             return true;
         }
     return false;
+}
+
+bool get(std::string_view in, Chance& c) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = Chance::of_text(s);
+    if (!read) return false;
+    c = *read;
+    return true;
 }
 
 bool get(std::string_view in, char& c) {

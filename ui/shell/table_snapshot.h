@@ -74,8 +74,8 @@ public:
         v("table", "sftot", t.sftot);
         v("table", "need", t.need);
         v("table", "dlrtot", t.dlrtot);
-        v("table", "safe", t.safe);
-        v("table", "bust", t.bust);
+        v("table", "safe", t.hit_safe);
+        v("table", "bust", t.hit_bust);
         v("table", "Label3", t.Label3);
         v("table", "resp", t.resp);
         v("table", "ins", t.ins);
