@@ -30,7 +30,7 @@ void play(Shell& shell, int n) {
         shell.select(step % 2 == 0 ? Hand::Player : Hand::Dealer);
     else
         shell.new_hand();
-    if (num(shell.table().Label15) < 8) shell.shuffle();
+    if (shell.table().cards_left < 8) shell.shuffle();
 }
 
 // A shell after a start and an Accept, writing to a journal of its own.
@@ -136,7 +136,7 @@ void BM_ResumeShoeOf1000Actions(benchmark::State& state) {
             action(s.shell);
             s.shell.keep_table();
         }
-        state.counters["cards_seen"] = 416 - num(s.shell.table().Label15);
+        state.counters["cards_seen"] = 416 - s.shell.table().cards_left;
     }
     std::size_t rounds = 0;
     for (auto _ : state) {
@@ -149,7 +149,7 @@ void BM_ResumeShoeOf1000Actions(benchmark::State& state) {
         shell.start();
         if (!shell.windows().main_visible) state.SkipWithError("not resumed");
         rounds = shell.rounds().closed_rounds().size();
-        benchmark::DoNotOptimize(shell.table().Label15);
+        benchmark::DoNotOptimize(shell.table().cards_left);
     }
     state.counters["rounds"] = static_cast<double>(rounds);
 }

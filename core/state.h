@@ -38,6 +38,22 @@ struct Done {
     bool operator==(const Done&) const = default;
 };
 
+// A chance the table shows: blank, none to be given ("NA"), certain ("100%"), or a share of the
+// cards left, shown as a percentage with two decimals.
+struct Chance {
+    enum class Kind : std::uint8_t { Blank, None, Certain, Share };
+    Kind kind = Kind::Blank;
+    double share = 0; // for a Share
+
+    static Chance of(double share) { return {Kind::Share, share}; }
+    std::string text() const;
+    // The chance a text shows; nullopt for a text no chance shows.
+    static std::optional<Chance> of_text(std::string_view text);
+    // Two chances are the same when they show the same, as the texts were: the table's undo
+    // steps are the actions that changed what it shows.
+    bool operator==(const Chance& other) const;
+};
+
 // Everything modal goes through the host: the Qt host shows real boxes and the burn-card window,
 // the replay driver and the tests answer from a script.
 class Host {
@@ -57,46 +73,14 @@ struct Stats {
     bool operator==(const Stats&) const = default;
 };
 
-struct StatsField {
-    const char* name;
-    std::string Stats::*member;
-};
-inline constexpr std::array<StatsField, 12> kStatsFields{{
-    {"Label2", &Stats::Label2},
-    {"Label4", &Stats::Label4},
-    {"Label6", &Stats::Label6},
-    {"Label8", &Stats::Label8},
-    {"Label10", &Stats::Label10},
-    {"Label12", &Stats::Label12},
-    {"Label14", &Stats::Label14},
-    {"Label16", &Stats::Label16},
-    {"pbj", &Stats::pbj},
-    {"pbst", &Stats::pbst},
-    {"dbj", &Stats::dbj},
-    {"dbst", &Stats::dbst},
-}};
-
+// The buttons and the label the table shows and hides: Split, NoSplit, the four split hands' H
+// buttons and the insurance label.
 struct Visible {
-    bool Command4 = false, nosplit = false, hnd1 = false, hnd2 = false, hnd3 = false, hnd4 = false,
-         ins = false;
+    bool split = false, nosplit = false, hand1 = false, hand2 = false, hand3 = false, hand4 = false,
+         insurance = false;
 
     bool operator==(const Visible&) const = default;
 };
-
-struct VisibleFlag {
-    const char* name; // the control it shows or hides
-    bool Visible::*member;
-};
-// The controls the table shows and hides, in the order the replay driver dumps them.
-inline constexpr std::array<VisibleFlag, 7> kVisibleFlags{{
-    {"Command4", &Visible::Command4},
-    {"nosplit", &Visible::nosplit},
-    {"hnd1", &Visible::hnd1},
-    {"hnd2", &Visible::hnd2},
-    {"hnd3", &Visible::hnd3},
-    {"hnd4", &Visible::hnd4},
-    {"ins", &Visible::ins},
-}};
 
 class BJ {
 public:
@@ -106,9 +90,13 @@ public:
     Stats& stats() const { return *stats_; }
     Host& host() const { return *host_; }
 
-    // Shoe: remaining counts by rank, cards left, decks.
-    std::string Text1, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13;
-    std::string Label15 = "52", Label17;
+    // Shoe: remaining counts by rank, cards left, decks. The counts show blank until the first
+    // shoe is set up.
+    std::array<std::int16_t, kRankCount> shoe_left{};
+    std::int16_t cards_left = 52;
+    std::string Label17;
+    std::int16_t& left(Rank r) { return shoe_left[static_cast<std::size_t>(r)]; }
+    std::int16_t left(Rank r) const { return shoe_left[static_cast<std::size_t>(r)]; }
 
     // Counts and bet.
     std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0", advant = "0",
@@ -121,8 +109,10 @@ public:
                 Text36 = "0", Text37 = "0";
 
     // Hands, advice and outcome.
-    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0",
-                safe, bust, Label3 = "Hard", resp, ins = "Insurance", Label22;
+    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0";
+    Chance hit_safe,
+        hit_bust; // the chances that the next card leaves the player's hand safe, busts it
+    std::string Label3 = "Hard", resp, ins = "Insurance", Label22;
     Hand Option1 = Hand::Player;
     Visible visible;
 
@@ -162,6 +152,18 @@ public:
     // How many probability refreshes have run; read by the tests and benchmarks.
     unsigned long prob_runs = 0;
 
+    // f(text) for every member the table keeps as a text.
+    template <class F> void each_text(F&& f) const {
+        for (const std::string* t :
+             {&Label17, &rcnt,    &tcnt,    &rdx,        &asc,        &arc,       &atc,
+              &advant,  &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
+              &Text19,  &Text2,   &Text3,   &dc1,        &Text21,     &Text22,    &Text23,
+              &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot,
+              &sftot,   &need,    &dlrtot,  &Label3,     &resp,       &ins,       &Label22,
+              &Label19, &Label21, &Label24, &split_res1, &split_res2, &split_res3})
+            f(*t);
+    }
+
     // Every field and variable alike; the refresh counter and the records the table is built with
     // are not the table's state.
     bool same_state(const BJ& other) const;
@@ -180,8 +182,6 @@ struct RankRow {
     const char* button;  // the rank button's name
     const char* caption; // its caption
     std::uint8_t red, green, blue;
-    std::string BJ::*field; // the remaining-count field
-    const char* field_name;
     int per_deck;
     const char* slot; // the slot text
     int tag;          // Hi-Opt I
@@ -190,16 +190,16 @@ struct RankRow {
 // The rank buttons, left to right.
 // clang-format off
 inline constexpr std::array<RankRow, kRankCount> kRanks{{
-    {Rank::A,  'A', "ace",   "A", 128, 128, 255, &BJ::Text1,  "Text1",  4,  "11", 0},
-    {Rank::T,  'T', "ten",   "T", 255, 128, 128, &BJ::Text5,  "Text5",  16, "10", -1},
-    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   &BJ::Text6,  "Text6",  4,  "9",  0},
-    {Rank::N8, '8', "eight", "8", 0,   255, 0,   &BJ::Text7,  "Text7",  4,  "8",  0},
-    {Rank::N7, '7', "seven", "7", 0,   255, 0,   &BJ::Text8,  "Text8",  4,  "7",  0},
-    {Rank::N6, '6', "six",   "6", 255, 255, 192, &BJ::Text9,  "Text9",  4,  "6",  1},
-    {Rank::N5, '5', "five",  "5", 255, 255, 192, &BJ::Text10, "Text10", 4,  "5",  1},
-    {Rank::N4, '4', "four",  "4", 255, 255, 192, &BJ::Text11, "Text11", 4,  "4",  1},
-    {Rank::N3, '3', "three", "3", 255, 255, 192, &BJ::Text12, "Text12", 4,  "3",  1},
-    {Rank::N2, '2', "two",   "2", 255, 255, 192, &BJ::Text13, "Text13", 4,  "2",  0},
+    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 0},
+    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", -1},
+    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  0},
+    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  0},
+    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  0},
+    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  1},
+    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  1},
+    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  1},
+    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  1},
+    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  0},
 }};
 // clang-format on
 
@@ -213,10 +213,6 @@ inline constexpr Slots kPlayerSlots{&BJ::pc1,    &BJ::pc2,    &BJ::pc3,   &BJ::p
                                     &BJ::Text18, &BJ::Text19, &BJ::Text2, &BJ::Text3};
 inline constexpr Slots kDealerSlots{&BJ::dc1,    &BJ::Text21, &BJ::Text22, &BJ::Text23,
                                     &BJ::Text24, &BJ::Text4,  &BJ::Text36, &BJ::Text37};
-inline constexpr std::array<const char*, 8> kPlayerSlotNames{"pc1",    "pc2",    "pc3",   "pc4",
-                                                             "Text18", "Text19", "Text2", "Text3"};
-inline constexpr std::array<const char*, 8> kDealerSlotNames{
-    "dc1", "Text21", "Text22", "Text23", "Text24", "Text4", "Text36", "Text37"};
 
 // The round, shoe and session variables, in the order the replay driver dumps them (the base
 // unit follows them there, written apart); the tests compare tables by the same table.
@@ -252,14 +248,6 @@ inline constexpr std::array<ResultVar, 3> kSplitResultVars{{
     {"split_res2", &BJ::split_res2},
     {"split_res3", &BJ::split_res3},
 }};
-
-struct FieldRef {
-    const char* name;
-    std::string BJ::*member;
-};
-// Every display field, in the order the replay driver dumps them.
-extern const std::array<FieldRef, 51> kFields;
-std::string BJ::*field_named(std::string_view name);
 
 // The messages the table state shows.
 inline constexpr const char* kExhaustedMessage = "Card Count cannot be less than 0. Try again";

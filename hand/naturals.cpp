@@ -26,21 +26,21 @@ Done enter_natural(BJ& bj, Hand hand) {
     }
     const bool needs_ace = !shows_ace;
     const bool needs_ten = !shows_ten;
-    if ((needs_ace && num(bj.*ace.field) <= 0) || (needs_ten && num(bj.*ten.field) <= 0)) {
+    if ((needs_ace && bj.left(Rank::A) <= 0) || (needs_ten && bj.left(Rank::T) <= 0)) {
         bj.host().message(kExhaustedMessage);
         return {};
     }
     int taken = 0;
     for (const RankRow* r : {&ace, &ten}) {
         if (r == &ace ? !needs_ace : !needs_ten) continue;
-        bj.*r->field = text_of(num(bj.*r->field) - 1);
+        --bj.left(r->rank);
         ++taken;
         if (r->tag != 0) {
             bj.run_cnt = checked16(bj.run_cnt + r->tag);
             bj.rcnt = text(bj.run_cnt);
         }
     }
-    bj.Label15 = text_of(num(bj.Label15) - taken);
+    bj.cards_left = checked16(bj.cards_left - taken);
     if (held == 0) {
         first = ace.slot;
         second = ten.slot;

@@ -38,16 +38,15 @@ void count_split_hand(BJ& bj, const std::string& result) {
 void clear_hands(BJ& bj) {
     bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
     bj.resp.clear();
-    bj.safe.clear();
-    bj.bust.clear();
+    bj.hit_safe = bj.hit_bust = {};
     for (auto slot : kPlayerSlots)
         bj.*slot = "0";
     for (auto slot : kDealerSlots)
         bj.*slot = "0";
     bj.hrdtot = bj.dlrtot = "0";
     bj.Option1 = Hand::Player;
-    bj.visible.Command4 = false;
-    bj.visible.ins = false;
+    bj.visible.split = false;
+    bj.visible.insurance = false;
 }
 
 Done new_hand(BJ& bj) {
@@ -77,7 +76,7 @@ void new_h(BJ& bj) {
     // split off a later hand.
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
     bj.split_advised = false;
-    bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
+    bj.visible.hand1 = bj.visible.hand2 = bj.visible.hand3 = bj.visible.hand4 = false;
     bj.visible.nosplit = false;
     bj.dealer_bust_counted = false;
     bj.dealer_natural_counted = false;

@@ -6,17 +6,17 @@
 namespace velmora {
 
 void copy_shoe(BJ& bj) {
-    bj.left_all = int16(bj.Label15);
-    bj.left_a = int16(bj.Text1);
-    bj.left_t = int16(bj.Text5);
-    bj.left_9 = int16(bj.Text6);
-    bj.left_8 = int16(bj.Text7);
-    bj.left_7 = int16(bj.Text8);
-    bj.left_6 = int16(bj.Text9);
-    bj.left_5 = int16(bj.Text10);
-    bj.left_4 = int16(bj.Text11);
-    bj.left_3 = int16(bj.Text12);
-    bj.left_2 = int16(bj.Text13);
+    bj.left_all = bj.cards_left;
+    bj.left_a = bj.left(Rank::A);
+    bj.left_t = bj.left(Rank::T);
+    bj.left_9 = bj.left(Rank::N9);
+    bj.left_8 = bj.left(Rank::N8);
+    bj.left_7 = bj.left(Rank::N7);
+    bj.left_6 = bj.left(Rank::N6);
+    bj.left_5 = bj.left(Rank::N5);
+    bj.left_4 = bj.left(Rank::N4);
+    bj.left_3 = bj.left(Rank::N3);
+    bj.left_2 = bj.left(Rank::N2);
 }
 
 void prob(BJ& bj) {
@@ -32,27 +32,27 @@ void prob(BJ& bj) {
 
     if (bj.left_all < 1) {
         // An empty shoe has no next card: no chance can be given.
-        bj.safe = "NA";
-        bj.bust = "NA";
+        bj.hit_safe = {Chance::Kind::None};
+        bj.hit_bust = {Chance::Kind::None};
     } else {
         if (n >= 10) {
-            bj.safe = "100%";
-            bj.bust = "NA";
+            bj.hit_safe = {Chance::Kind::Certain};
+            bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_a;
             for (int v = 2; v <= static_cast<int>(n); ++v)
                 cards += left[static_cast<std::size_t>(v)];
-            bj.safe = show(cards / d, Pattern::Percent2);
+            bj.hit_safe = Chance::of(cards / d);
         } else if (n == 1) {
-            bj.safe = "NA";
+            bj.hit_safe = {Chance::Kind::None};
         }
         if (n > 9) {
-            bj.bust = "NA";
+            bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_t;
             for (int v = static_cast<int>(n) + 1; v <= 9; ++v)
                 cards += left[static_cast<std::size_t>(v)];
-            bj.bust = show(cards / d, Pattern::Percent2);
+            bj.hit_bust = Chance::of(cards / d);
         }
     }
     bj.Label3 = (num(bj.sftot) > 0 && num(bj.plcrdtot) == 2) ? "Soft" : "Hard";

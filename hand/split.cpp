@@ -27,12 +27,12 @@ Done split(BJ& bj) {
     const Done done = bj.plcrdtot != "1" ? Done{Done::What::Split} : Done{};
     bj.split_advised = false;
     bj.visible.nosplit = false;
-    if (bj.split_cnt == 2) bj.visible.hnd3 = true;
-    if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
-    if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
-    if (bj.split_cnt == 3) bj.visible.hnd4 = true;
+    if (bj.split_cnt == 2) bj.visible.hand3 = true;
+    if (bj.hnd1_done == 1) bj.visible.hand1 = false;
+    if (bj.hnd2_done == 1) bj.visible.hand2 = false;
+    if (bj.split_cnt == 3) bj.visible.hand4 = true;
     back_to_first_card(bj);
-    bj.visible.Command4 = false;
+    bj.visible.split = false;
     adv(bj);
     return done;
 }
@@ -48,7 +48,7 @@ void nosplit(BJ& bj) {
 void hnd1(BJ& bj) {
     bj.split_advised = false;
     bj.split_tot1 = bj.pl_total;
-    bj.visible.hnd1 = false;
+    bj.visible.hand1 = false;
     bj.Option1 = Hand::Player;
     back_to_first_card(bj);
     bj.hnd1_done = 1;
@@ -56,7 +56,7 @@ void hnd1(BJ& bj) {
 
 void hnd2(BJ& bj) {
     bj.split_advised = false;
-    bj.visible.hnd2 = false;
+    bj.visible.hand2 = false;
     bj.hnd2_done = 1;
     if (bj.split_cnt < 2) return;
     bj.split_tot2 = bj.pl_total;
@@ -66,17 +66,17 @@ void hnd2(BJ& bj) {
 
 void hnd3(BJ& bj) {
     bj.split_advised = false;
-    bj.visible.hnd3 = false;
+    bj.visible.hand3 = false;
     if (bj.split_cnt < 3) return;
     bj.split_tot3 = bj.pl_total;
-    bj.visible.hnd4 = true;
+    bj.visible.hand4 = true;
     back_to_first_card(bj);
     bj.Option1 = Hand::Player;
 }
 
 void hnd4(BJ& bj) {
     bj.split_advised = false;
-    bj.visible.hnd4 = false;
+    bj.visible.hand4 = false;
 }
 
 } // namespace velmora

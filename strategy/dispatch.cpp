@@ -30,22 +30,22 @@ struct Written {
 void show_insurance(BJ& bj, Insurance i) {
     if (i == Insurance::NotOffered) return;
     bj.ins = i == Insurance::Decline ? "No Insurance" : "Take Insurance";
-    bj.visible.ins = true;
+    bj.visible.insurance = true;
 }
 
 // What the table does for one step of the chain, once its play and split state are written.
 void run(BJ& bj, const Step& step) {
     switch (step.kind) {
     case Step::Kind::Declined:
-        bj.visible.Command4 = false;
+        bj.visible.split = false;
         bj.visible.nosplit = false;
         if (bj.split_cnt == 0) {
-            bj.visible.hnd1 = false;
-            bj.visible.hnd2 = false;
+            bj.visible.hand1 = false;
+            bj.visible.hand2 = false;
         } else {
             // A declined re-split: the split hand in play must still be completed.
-            if (bj.hnd1_done == 1) bj.visible.hnd1 = false;
-            if (bj.hnd2_done == 1) bj.visible.hnd2 = false;
+            if (bj.hnd1_done == 1) bj.visible.hand1 = false;
+            if (bj.hnd2_done == 1) bj.visible.hand2 = false;
         }
         return;
     case Step::Kind::HitStand:
@@ -54,9 +54,9 @@ void run(BJ& bj, const Step& step) {
         prob(bj);
         return;
     case Step::Kind::Split:
-        bj.visible.Command4 = true;
-        bj.visible.hnd1 = true;
-        bj.visible.hnd2 = true;
+        bj.visible.split = true;
+        bj.visible.hand1 = true;
+        bj.visible.hand2 = true;
         bj.visible.nosplit = true;
         prob(bj);
         return;

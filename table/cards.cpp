@@ -7,14 +7,14 @@ namespace velmora {
 
 Done card(BJ& bj, Rank r) {
     const RankRow& rank = row(r);
-    std::string& left = bj.*rank.field;
-    if (num(left) <= 0) {
+    std::int16_t& left = bj.left(r);
+    if (left <= 0) {
         bj.host().message(kExhaustedMessage);
         return {};
     }
     const Done done{Done::What::Card, bj.Option1};
-    left = text_of(num(left) - 1);
-    bj.Label15 = text_of(num(bj.Label15) - 1);
+    --left;
+    bj.cards_left = checked16(bj.cards_left - 1);
 
     const bool others = bj.Option1 == Hand::Others;
     if (!others) {
@@ -52,29 +52,23 @@ Done others_card(BJ& bj, Rank r) {
 void burn(BJ& bj, std::optional<Rank> card) {
     if (card) {
         const RankRow& rank = row(*card);
-        bj.*rank.field = text_of(num(bj.*rank.field) - 1);
-        bj.Label15 = text_of(num(bj.Label15) - 1);
+        bj.left(*card) = checked16(bj.left(*card) - 1);
+        bj.cards_left = checked16(bj.cards_left - 1);
         // The set-up has just reset the count, so the tag is written, not added.
         bj.rcnt = text(rank.tag);
     } else {
-        bj.Label15 = text_of(num(bj.Label15) - 1);
+        bj.cards_left = checked16(bj.cards_left - 1);
         bj.rcnt = "0";
         bj.burned_unknown = checked16(bj.burned_unknown + 1);
     }
     bj.tcnt = "0";
 }
 
-namespace {
-// A count raised by one, refused past the 16-bit range that the refresh reads it in.
-std::string raised(const std::string& count) {
-    return text(checked16(static_cast<long long>(num(count)) + 1));
-}
-} // namespace
-
 void fix(BJ& bj, Rank r) {
     const RankRow& rank = row(r);
-    bj.*rank.field = raised(bj.*rank.field);
-    bj.Label15 = raised(bj.Label15);
+    // Refused past the 16-bit range of the counts.
+    bj.left(r) = checked16(bj.left(r) + 1);
+    bj.cards_left = checked16(bj.cards_left + 1);
     if (rank.tag != 0) {
         bj.rcnt = text(checked16(static_cast<long long>(num(bj.rcnt)) - rank.tag));
         bj.run_cnt = checked16(bj.run_cnt - rank.tag);

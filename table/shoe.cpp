@@ -1,5 +1,6 @@
 // Setting up a shoe, Shuffle, and the statistics window's Reset All, which starts a fresh shoe.
 #include "core/shoe.h"
+#include "core/fields.h"
 #include "hand/hand.h"
 #include "table/table.h"
 
@@ -16,8 +17,8 @@ void decks(BJ& bj) {
     if (r[Key::D4] || r[Key::D6] || r[Key::D8]) bj.Label17 = text(bj.shoe_decks);
     bj.shoe_cards = checked16(bj.shoe_decks * 52);
     for (const RankRow& rank : kRanks)
-        bj.*rank.field = text(bj.shoe_decks * rank.per_deck);
-    bj.Label15 = text(bj.shoe_cards);
+        bj.left(rank.rank) = checked16(bj.shoe_decks * rank.per_deck);
+    bj.cards_left = bj.shoe_cards;
     bj.tcnt = "0";
     bj.arc = "0";
     bj.atc = "0";
@@ -70,7 +71,7 @@ Done shuffle(BJ& bj) {
     decks(bj);
     clear_hands(bj);
     bj.bet = bj.rules().minbet;
-    bj.visible.hnd1 = bj.visible.hnd2 = bj.visible.hnd3 = bj.visible.hnd4 = false;
+    bj.visible.hand1 = bj.visible.hand2 = bj.visible.hand3 = bj.visible.hand4 = false;
     // A hand cut short by a reshuffle leaves no outcome, split or double behind for the next.
     bj.Label22.clear();
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;

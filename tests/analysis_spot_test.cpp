@@ -98,14 +98,14 @@ TEST(AnalysisSpotFromTable, ASplitCountsOnceTakenNotWhileAdvised) {
     BJ& bj = t.bj;
     // The advice counts a split before the player takes it: the count alone would be one.
     bj.split_cnt = 1;
-    bj.visible.Command4 = true;
+    bj.visible.split = true;
     EXPECT_EQ(splits_taken(bj), 0);
-    bj.visible.Command4 = false; // Split clicked
+    bj.visible.split = false; // Split clicked
     EXPECT_EQ(splits_taken(bj), 1);
     bj.split_cnt = 2; // the first split hand paired again and the advice says split
-    bj.visible.Command4 = true;
+    bj.visible.split = true;
     EXPECT_EQ(splits_taken(bj), 1);
-    bj.visible.Command4 = false;
+    bj.visible.split = false;
     EXPECT_EQ(splits_taken(bj), 2);
     bj.split_cnt = 0;
     EXPECT_EQ(splits_taken(bj), 0);

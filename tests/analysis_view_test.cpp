@@ -155,8 +155,7 @@ TEST(AnalysisView, SaysWhatItWaitsForAndWhatTheEngineRefuses) {
     EXPECT_EQ(s.view().status, "");
 
     // A shoe corrected down to nothing: the engine's own words, and no values.
-    for (const RankRow& r : kRanks)
-        s.shell.table().*r.field = "0";
+    s.shell.table().shoe_left = {};
     const auto spot = analysis_spot(s.shell.table());
     ASSERT_TRUE(spot);
     const auto why = analysis::spot_problem(*spot);

@@ -77,8 +77,8 @@ TEST(TruCnt, RefreshTakesTheShoeFromTheFieldsFirst) {
     Table t;
     BJ& bj = t.bj;
     icount(bj);
-    bj.Label15 = "260";
-    bj.Text1 = "17";
+    bj.cards_left = 260;
+    bj.left(Rank::A) = 17;
     bj.rcnt = "4";
     bj.run_cnt = 4;
     bj.plcrdtot = "3";

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -21,9 +22,9 @@ TEST(Naturals, PlayerNaturalInAFreshShoe) {
     Table t;
     icount(t.bj);
     player_bj(t.bj);
-    EXPECT_EQ(t.bj.Text1, "23");
-    EXPECT_EQ(t.bj.Text5, "95");
-    EXPECT_EQ(t.bj.Label15, "310");
+    EXPECT_EQ(shown(t.bj, "Text1"), "23");
+    EXPECT_EQ(shown(t.bj, "Text5"), "95");
+    EXPECT_EQ(shown(t.bj, "Label15"), "310");
     EXPECT_EQ(t.bj.pc1, "11");
     EXPECT_EQ(t.bj.pc2, "10");
     EXPECT_EQ(t.bj.plcrdtot, "2");
@@ -38,9 +39,9 @@ TEST(Naturals, DealerNaturalInAFreshShoe) {
     Table t;
     icount(t.bj);
     dealer_bj(t.bj);
-    EXPECT_EQ(t.bj.Text1, "23");
-    EXPECT_EQ(t.bj.Text5, "95");
-    EXPECT_EQ(t.bj.Label15, "310");
+    EXPECT_EQ(shown(t.bj, "Text1"), "23");
+    EXPECT_EQ(shown(t.bj, "Text5"), "95");
+    EXPECT_EQ(shown(t.bj, "Label15"), "310");
     EXPECT_EQ(t.bj.dc1, "11");
     EXPECT_EQ(t.bj.Text21, "10");
     EXPECT_EQ(t.bj.dlcrdtot, "2");
@@ -56,7 +57,7 @@ TEST(Naturals, DealerNaturalByTwoCardClicksIsNotCountedAsOne) {
     deal(t.bj, Hand::Dealer, {Rank::A, Rank::T});
     EXPECT_EQ(t.bj.dc1, "11");
     EXPECT_EQ(t.bj.Text21, "10");
-    EXPECT_EQ(t.bj.Label15, "310");
+    EXPECT_EQ(shown(t.bj, "Label15"), "310");
     EXPECT_EQ(t.bj.dbj_cnt, 0);
 }
 
@@ -125,9 +126,9 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
         EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[0], c.first) << which;
         EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[1], c.second) << which;
         EXPECT_EQ(player ? t.bj.plcrdtot : t.bj.dlcrdtot, "2") << which;
-        EXPECT_EQ(t.bj.Text1, c.aces) << which;
-        EXPECT_EQ(t.bj.Text5, c.tens) << which;
-        EXPECT_EQ(t.bj.Label15, "310") << which;
+        EXPECT_EQ(shown(t.bj, "Text1"), c.aces) << which;
+        EXPECT_EQ(shown(t.bj, "Text5"), c.tens) << which;
+        EXPECT_EQ(shown(t.bj, "Label15"), "310") << which;
         EXPECT_EQ(t.bj.rcnt, c.rcnt) << which;
         EXPECT_EQ(t.bj.run_cnt, -1) << which;
         EXPECT_EQ(t.bj.dbj_cnt, c.naturals) << which;
@@ -140,10 +141,10 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
     icount(t.bj);
     deal(t.bj, Hand::Dealer, {Rank::T});
     deal(t.bj, Hand::Player, {Rank::T});
-    t.bj.Text5 = "0";
+    t.bj.left(Rank::T) = 0;
     dealer_bj(t.bj);
     EXPECT_EQ(t.bj.dlcrdtot, "2");
-    t.bj.Text1 = "0";
+    t.bj.left(Rank::A) = 0;
     BJ before = t.bj;
     player_bj(t.bj);
     EXPECT_THAT(differences(before, t.bj), IsEmpty());
@@ -152,10 +153,11 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
 
 TEST(Naturals, RefusedWhenNoAceOrNoTenIsLeft) {
     for (auto natural : {&player_bj, &dealer_bj}) {
-        for (const char* field : {"Text1", "Text5"}) {
+        for (const Rank rank : {Rank::A, Rank::T}) {
+            const char* field = count_field(rank);
             Table t;
             icount(t.bj);
-            t.bj.*field_named(field) = "0";
+            t.bj.left(rank) = 0;
             BJ before = t.bj;
             natural(t.bj);
             const char* which = natural == &player_bj ? "player" : "dealer";

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -137,8 +138,8 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
          {Rank::N9, Rank::N8, Rank::A, Rank::A, Rank::A, Rank::A, Rank::N2, Rank::N3});
     BJ& bj = t.bj;
     bj.resp = "Stand";
-    bj.safe = "100%";
-    bj.bust = "NA";
+    bj.hit_safe = {Chance::Kind::Certain};
+    bj.hit_bust = {Chance::Kind::None};
     bj.Label22 = "Win";
     bj.visible = Visible{true, true, true, true, true, true, true};
     bj.split_cnt = 3;
@@ -154,7 +155,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.split_res2 = "Push";
     bj.split_res3 = "Win";
     bj.Option1 = Hand::Dealer;
-    const std::string shoe = bj.Label15, tens = bj.Text5, count = bj.rcnt;
+    const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"), count = bj.rcnt;
 
     new_h(bj);
 
@@ -162,8 +163,8 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     EXPECT_EQ(bj.split_tot1, 18); // kept until the next H1 or shoe
     EXPECT_EQ(bj.split_tot2, 0);
     EXPECT_EQ(bj.split_tot3, 0);
-    EXPECT_EQ(bj.Label15, shoe);
-    EXPECT_EQ(bj.Text5, tens);
+    EXPECT_EQ(shown(bj, "Label15"), shoe);
+    EXPECT_EQ(shown(bj, "Text5"), tens);
     EXPECT_EQ(bj.rcnt, count);
 }
 
@@ -346,8 +347,8 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     EXPECT_EQ(t.bj.dbj_cnt, 0);
     EXPECT_EQ(t.bj.dbst_cnt, 0);
     EXPECT_EQ(t.host.burn_windows, 1);
-    EXPECT_EQ(t.bj.Label15, "311");
-    EXPECT_EQ(t.bj.Text9, "23");
+    EXPECT_EQ(shown(t.bj, "Label15"), "311");
+    EXPECT_EQ(shown(t.bj, "Text9"), "23");
     EXPECT_EQ(t.bj.rcnt, "1");
     EXPECT_EQ(t.bj.pc1, "10"); // the cards on the table stay
     EXPECT_EQ(t.bj.pc2, "6");

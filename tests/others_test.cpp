@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -49,17 +50,17 @@ TEST(OthersCard, CountsAsACardTakenBackOutOfAHandWouldAndFillsNoSlot) {
         sixteen_against_ten(others);
         sixteen_against_ten(taken);
         const auto hands = hands_of(others.bj);
-        const double left = num(others.bj.*rank.field);
+        const double left = others.bj.left(rank.rank);
 
         others.bj.Option1 = Hand::Others;
         card(others.bj, rank.rank);
         deal(taken.bj, Hand::Dealer, {rank.rank});
         take(taken.bj, Hand::Dealer, 1);
 
-        EXPECT_EQ(num(others.bj.*rank.field), left - 1);
-        EXPECT_EQ(others.bj.Label15, "308");
+        EXPECT_EQ(others.bj.left(rank.rank), left - 1);
+        EXPECT_EQ(shown(others.bj, "Label15"), "308");
         for (const char* f : kShoeAndCount)
-            EXPECT_EQ(others.bj.*field_named(f), taken.bj.*field_named(f)) << f;
+            EXPECT_EQ(shown(others.bj, f), shown(taken.bj, f)) << f;
         EXPECT_EQ(others.bj.run_cnt, taken.bj.run_cnt);
         EXPECT_EQ(hands_of(others.bj), hands);
         EXPECT_EQ(others.bj.Option1, Hand::Others);
@@ -94,7 +95,7 @@ TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {
         others_card(t.bj, Rank::N5);
         EXPECT_EQ(t.bj.Option1, selected);
         EXPECT_EQ(hands_of(t.bj), hands);
-        EXPECT_EQ(t.bj.Text10, "23");
+        EXPECT_EQ(shown(t.bj, "Text10"), "23");
         EXPECT_EQ(t.bj.rcnt, "0");
     }
 }
@@ -102,7 +103,7 @@ TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {
 TEST(OthersCard, AnExhaustedRankIsRefusedAsForAHand) {
     Table t;
     icount(t.bj);
-    t.bj.Text1 = "0";
+    t.bj.left(Rank::A) = 0;
     t.bj.Option1 = Hand::Others;
     const BJ before = t.bj;
     card(t.bj, Rank::A);

@@ -78,8 +78,8 @@ struct Damage {
 
 TEST(Invariants, CatchEachKindOfDamage) {
     const Damage cases[] = {
-        {"a card lost from the cards left", [](BJ& bj) { bj.Label15 = "311"; }, "Label15"},
-        {"a remaining count below 0", [](BJ& bj) { bj.Text1 = "-1"; }, "negative"},
+        {"a card lost from the cards left", [](BJ& bj) { bj.cards_left = 311; }, "Label15"},
+        {"a remaining count below 0", [](BJ& bj) { bj.left(Rank::A) = -1; }, "negative"},
         {"a running count off its tags",
          [](BJ& bj) {
              bj.rcnt = "3";
@@ -172,7 +172,7 @@ TEST(Invariants, AnUndoMessageNeedsAChange) {
     const replay::Dialog other{replay::Dialog::Kind::Message, kTakeEmptyMessage, {}};
     const std::vector<replay::Dialog> shown{step1, step2, other};
     EXPECT_EQ(testing::check_messages(before, t.bj, shown).size(), 2u);
-    t.bj.Text1 = "25";
+    t.bj.left(Rank::A) = 25;
     EXPECT_TRUE(testing::check_messages(before, t.bj, shown).empty());
 }
 

@@ -140,7 +140,7 @@ TEST(ReplayApply, ActionsBuiltWithoutTheParserCannotNameMissingControls) {
     std::ostringstream out;
     for (const char* line : {"start", "accept", "card 8", "card 8", "card T"})
         ASSERT_FALSE(d.apply(*parse_line(line).action, out)) << line;
-    ASSERT_TRUE(d.shell().table().visible.hnd1);
+    ASSERT_TRUE(d.shell().table().visible.hand1);
     Action hnd;
     hnd.verb = Verb::Hnd;
     hnd.number = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fields.h"
 #include "support/scripted_host.h"
 
 namespace velmora {
@@ -65,7 +66,7 @@ TEST(Shell, FirstAcceptOpensTheMainWindowOnASetUpShoeAndStoresTheRules) {
     EXPECT_TRUE(run.shell.table_usable());
     const BJ& bj = run.shell.table();
     EXPECT_EQ(bj.Label17, "6");
-    EXPECT_EQ(bj.Label15, "312");
+    EXPECT_EQ(shown(bj, "Label15"), "312");
     EXPECT_EQ(bj.bet, "10");
     EXPECT_EQ(bj.shoe_no, 2) << "icount at creation, then Accept's own set-up";
     EXPECT_EQ(store.entries(), kFirstStartRules);
@@ -80,7 +81,7 @@ TEST(Shell, ConfigureShowsCancelForGoodAndCancelNeitherStoresNorSetsUpAShoe) {
     run.shell.accept();
     const Entries stored = store.entries();
     run.shell.card(Rank::N5);
-    const std::string cards_left = run.shell.table().Label15;
+    const std::string cards_left = shown(run.shell.table(), "Label15");
 
     run.shell.configure();
     EXPECT_TRUE(run.shell.windows().config);
@@ -92,12 +93,13 @@ TEST(Shell, ConfigureShowsCancelForGoodAndCancelNeitherStoresNorSetsUpAShoe) {
     EXPECT_FALSE(run.shell.windows().config);
     EXPECT_TRUE(run.shell.windows().config_cancel) << "the button stays shown once Configure did";
     EXPECT_TRUE(run.shell.rules()[Key::D8]) << "Cancel undoes nothing";
-    EXPECT_EQ(run.shell.table().Label15, cards_left) << "no new shoe";
+    EXPECT_EQ(shown(run.shell.table(), "Label15"), cards_left) << "no new shoe";
     EXPECT_EQ(store.entries(), stored) << "only Accept stores";
 
     run.shell.configure();
     run.shell.accept();
-    EXPECT_EQ(run.shell.table().Label15, "416") << "Accept sets up a shoe for the rules now";
+    EXPECT_EQ(shown(run.shell.table(), "Label15"), "416")
+        << "Accept sets up a shoe for the rules now";
     EXPECT_EQ(store.get("8D", ""), "True");
     EXPECT_EQ(store.get("6D", ""), "False");
 }
@@ -268,7 +270,7 @@ TEST(Shell, ResetAllZeroesTheSessionAndClosesTheStatisticsWindow) {
     EXPECT_FALSE(run.shell.windows().stats);
     EXPECT_EQ(run.shell.stats().Label4, "0");
     EXPECT_EQ(run.shell.table().Label21, "0");
-    EXPECT_EQ(run.shell.table().Label15, "312") << "a fresh shoe";
+    EXPECT_EQ(shown(run.shell.table(), "Label15"), "312") << "a fresh shoe";
     EXPECT_EQ(run.shell.table().pc1, "10") << "the cards on the table stay";
 
     run.shell.show_stats();
@@ -287,7 +289,7 @@ TEST(Shell, TableControlsReachTheTable) {
     EXPECT_EQ(run.shell.table().dc1, "5");
     EXPECT_EQ(run.shell.table().rcnt, "1");
     run.shell.fix(Rank::N5);
-    EXPECT_EQ(run.shell.table().Text10, "24");
+    EXPECT_EQ(shown(run.shell.table(), "Text10"), "24");
     EXPECT_EQ(run.shell.table().rcnt, "0");
     run.shell.take(Hand::Dealer, 0);
     EXPECT_EQ(run.shell.table().dc1, "0");
@@ -311,8 +313,8 @@ TEST(Shell, AnActionThatWouldOverflowACountIsUndoneWhole) {
     run.shell.card(Rank::N5);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{kRangeMessage});
     EXPECT_EQ(bj.rcnt, "32767");
-    EXPECT_EQ(bj.Text10, before.Text10) << "the card stays in the shoe";
-    EXPECT_EQ(bj.Label15, before.Label15);
+    EXPECT_EQ(shown(bj, "Text10"), shown(before, "Text10")) << "the card stays in the shoe";
+    EXPECT_EQ(shown(bj, "Label15"), shown(before, "Label15"));
     EXPECT_EQ(bj.pc1, "0");
 }
 

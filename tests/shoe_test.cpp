@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -25,14 +26,14 @@ using velmora::testing::Table;
 int recount(const BJ& bj, int decks) {
     int count = 0;
     for (const auto& r : kRanks)
-        count += (decks * r.per_deck - static_cast<int>(num(bj.*r.field))) * r.tag;
+        count += (decks * r.per_deck - bj.left(r.rank)) * r.tag;
     return count;
 }
 
 int remaining(const BJ& bj) {
     int sum = 0;
     for (const auto& r : kRanks)
-        sum += static_cast<int>(num(bj.*r.field));
+        sum += bj.left(r.rank);
     return sum;
 }
 
@@ -45,8 +46,8 @@ TEST(CardEntry, EachRankLeavesTheShoeFillsTheNextSlotAndAppliesItsTag) {
         t.bj.Option1 = Hand::Player;
         card(t.bj, r.rank);
         const int full = 6 * r.per_deck;
-        EXPECT_EQ(t.bj.*r.field, text(full - 1)) << r.caption;
-        EXPECT_EQ(t.bj.Label15, "311") << r.caption;
+        EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(full - 1)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
         EXPECT_EQ(t.bj.pc1, r.slot) << r.caption;
         EXPECT_EQ(t.bj.plcrdtot, "1") << r.caption;
         EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
@@ -70,10 +71,10 @@ TEST(CardEntry, DealerSelectedFillsTheDealerSlotsInOrder) {
 }
 
 TEST(CardEntry, ExhaustedRankIsRefusedAndNothingChanges) {
-    for (const char* left : {"0", "-1"}) {
+    for (const std::int16_t left : {0, -1}) {
         Table t;
         icount(t.bj);
-        t.bj.Text1 = left;
+        t.bj.left(Rank::A) = left;
         BJ before = t.bj;
         card(t.bj, Rank::A);
         EXPECT_THAT(differences(before, t.bj), IsEmpty()) << left;
@@ -91,8 +92,8 @@ TEST(CardEntry, NinthCardGoesIntoNoSlotButLeavesTheShoeAndCounts) {
     deal(t.bj, Hand::Player, {Rank::N5});
     EXPECT_EQ(t.bj.plcrdtot, "8");
     EXPECT_EQ(t.bj.Text3, "11");
-    EXPECT_EQ(t.bj.Text10, "23");
-    EXPECT_EQ(t.bj.Label15, "303");
+    EXPECT_EQ(shown(t.bj, "Text10"), "23");
+    EXPECT_EQ(shown(t.bj, "Label15"), "303");
     EXPECT_EQ(t.bj.rcnt, "1");
     EXPECT_EQ(t.bj.hrdtot, "52");
 }
@@ -122,8 +123,8 @@ TEST(CardEntry, RunningCountAlwaysMatchesTheCardsGoneFromTheShoe) {
         deal(t.bj, i++ % 3 == 2 ? Hand::Dealer : Hand::Player, {r});
         EXPECT_EQ(num(t.bj.rcnt), recount(t.bj, 6)) << "after card " << i;
         EXPECT_EQ(t.bj.run_cnt, recount(t.bj, 6)) << "after card " << i;
-        EXPECT_EQ(num(t.bj.Label15), remaining(t.bj)) << "after card " << i;
-        EXPECT_EQ(num(t.bj.Label15), 312 - i);
+        EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj)) << "after card " << i;
+        EXPECT_EQ(num(shown(t.bj, "Label15")), 312 - i);
     }
 }
 
@@ -148,10 +149,10 @@ TEST(Decks, FullShoeForEachDeckRule) {
         t.rules.select(c.rule);
         icount(t.bj);
         EXPECT_EQ(t.bj.Label17, c.decks);
-        EXPECT_EQ(t.bj.Label15, c.cards);
+        EXPECT_EQ(shown(t.bj, "Label15"), c.cards);
         EXPECT_EQ(t.bj.rdx, c.rdx);
         for (const auto& r : kRanks)
-            EXPECT_EQ(t.bj.*r.field, r.rank == Rank::T ? c.tens : c.per_rank)
+            EXPECT_EQ(shown(t.bj, count_field(r.rank)), r.rank == Rank::T ? c.tens : c.per_rank)
                 << c.decks << " decks, " << r.caption;
         EXPECT_EQ(t.bj.shoe_cards, 52 * num(c.decks));
     }
@@ -167,7 +168,7 @@ TEST(Decks, FirstSetUpResetsTheCountsAndShowsTheBaseUnitAndTheExpectation) {
     t.bj.run_cnt = 5;
     icount(t.bj);
     for (const char* f : {"rcnt", "tcnt", "arc", "atc", "asc"})
-        EXPECT_EQ(t.bj.*field_named(f), "0") << f;
+        EXPECT_EQ(shown(t.bj, f), "0") << f;
     EXPECT_EQ(t.bj.run_cnt, 0);
     EXPECT_EQ(t.bj.bet, "10");
     EXPECT_EQ(t.bj.advant, "-0.35");
@@ -189,7 +190,7 @@ TEST(Decks, BurnCardIsOfferedOnlyOnAReshuffle) {
     decks(unchecked.bj);
     shuffle(unchecked.bj);
     EXPECT_EQ(unchecked.host.burn_windows, 0);
-    EXPECT_EQ(unchecked.bj.Label15, "312");
+    EXPECT_EQ(shown(unchecked.bj, "Label15"), "312");
 }
 
 TEST(Decks, BaseUnitIsCopiedAsTyped) {
@@ -251,8 +252,8 @@ TEST(Burn, BurnedCardLeavesTheShoeAndStartsTheCount) {
         shuffle(t.bj); // no hand in progress: no question
         EXPECT_THAT(t.host.questions, IsEmpty());
         EXPECT_EQ(t.host.burn_windows, 1);
-        EXPECT_EQ(t.bj.*r.field, text(6 * r.per_deck - 1)) << r.caption;
-        EXPECT_EQ(t.bj.Label15, "311") << r.caption;
+        EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck - 1)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
         EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
         EXPECT_EQ(t.bj.tcnt, "0") << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
@@ -276,12 +277,12 @@ TEST(Burn, UnknownCardLeavesTheShoeButNoRank) {
     icount(t.bj);
     t.host.burns.push_back(std::nullopt);
     shuffle(t.bj);
-    EXPECT_EQ(t.bj.Label15, "311");
+    EXPECT_EQ(shown(t.bj, "Label15"), "311");
     for (const auto& r : kRanks)
-        EXPECT_EQ(t.bj.*r.field, text(6 * r.per_deck)) << r.caption;
+        EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck)) << r.caption;
     EXPECT_EQ(t.bj.rcnt, "0");
     EXPECT_EQ(t.bj.tcnt, "0");
-    EXPECT_EQ(num(t.bj.Label15), remaining(t.bj) - 1);
+    EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj) - 1);
 }
 
 TEST(Burn, TagIsWrittenNotAdded) {
@@ -292,8 +293,8 @@ TEST(Burn, TagIsWrittenNotAdded) {
     burn(t.bj, Rank::T);
     EXPECT_EQ(t.bj.rcnt, "-1");
     EXPECT_EQ(t.bj.tcnt, "0");
-    EXPECT_EQ(t.bj.Text5, "95");
-    EXPECT_EQ(t.bj.Label15, "311");
+    EXPECT_EQ(shown(t.bj, "Text5"), "95");
+    EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
 
 // ---- Shuffle ----
@@ -306,8 +307,8 @@ void mid_hand(Table& t) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6, Rank::N9});
     t.bj.resp = "Split";
-    t.bj.safe = "38.96%";
-    t.bj.bust = "61.36%";
+    t.bj.hit_safe = Chance::of(0.3896);
+    t.bj.hit_bust = Chance::of(0.6136);
     t.bj.Label22 = "Win";
     t.bj.visible = Visible{true, true, true, true, true, true, true};
     t.bj.split_cnt = 2;
@@ -342,8 +343,8 @@ TEST(Shuffle, DuringAHandOkSetsUpTheShoeAndClearsTheRound) {
     shuffle(t.bj);
     EXPECT_THAT(t.host.questions, ElementsAre(kShuffleQuestion));
     const BJ& bj = t.bj;
-    EXPECT_EQ(bj.Label15, "312");
-    EXPECT_EQ(bj.Text5, "96");
+    EXPECT_EQ(shown(bj, "Label15"), "312");
+    EXPECT_EQ(shown(bj, "Text5"), "96");
     EXPECT_EQ(bj.rcnt, "0");
     EXPECT_EQ(bj.run_cnt, 0);
     expect_round_cleared(bj);
@@ -364,7 +365,7 @@ TEST(Shuffle, DuringAHandWithABurnedTenClearsTheHandsAndCountsTheTen) {
     EXPECT_EQ(t.bj.dc1, "0");
     EXPECT_EQ(t.bj.rcnt, "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
-    EXPECT_EQ(t.bj.Label15, "311");
+    EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
 
 TEST(Shuffle, WithOnlyOneHandHoldingCardsAsksNothingAndKeepsTheCards) {
@@ -374,7 +375,7 @@ TEST(Shuffle, WithOnlyOneHandHoldingCardsAsksNothingAndKeepsTheCards) {
         deal(t.bj, h, {Rank::T, Rank::N4});
         shuffle(t.bj);
         EXPECT_THAT(t.host.questions, IsEmpty());
-        EXPECT_EQ(t.bj.Label15, "312");
+        EXPECT_EQ(shown(t.bj, "Label15"), "312");
         EXPECT_EQ(t.bj.rcnt, "0");
         EXPECT_EQ(h == Hand::Player ? t.bj.pc1 : t.bj.dc1, "10");
         EXPECT_EQ(h == Hand::Player ? t.bj.pc2 : t.bj.Text21, "4");
@@ -490,7 +491,7 @@ TEST(Guarded, ActionThatOverflowsIsUndoneWhole) {
     Table t;
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::N5});
-    t.bj.Text12 = "32767";
+    t.bj.left(Rank::N3) = 32767;
     BJ before = t.bj;
     Stats stats_before = t.stats;
     guarded(t.bj, [&] { fix(t.bj, Rank::N3); });
@@ -507,7 +508,7 @@ TEST(Guarded, RunningCountPastTheLimitUndoesTheCardWhole) {
     BJ before = t.bj;
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
     EXPECT_THAT(differences(before, t.bj), IsEmpty());
-    EXPECT_EQ(t.bj.Text10, "24");
+    EXPECT_EQ(shown(t.bj, "Text10"), "24");
     EXPECT_THAT(t.host.messages, ElementsAre(kRangeMessage));
 }
 
@@ -515,7 +516,7 @@ TEST(Guarded, ActionWithinTheRangeRunsNormally) {
     Table t;
     icount(t.bj);
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
-    EXPECT_EQ(t.bj.Text10, "23");
+    EXPECT_EQ(shown(t.bj, "Text10"), "23");
     EXPECT_EQ(t.bj.rcnt, "1");
     EXPECT_THAT(t.host.messages, IsEmpty());
 }

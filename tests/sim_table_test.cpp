@@ -102,8 +102,9 @@ std::vector<std::string> replay(const std::vector<json>& rounds, const velmora::
                 if (table.resp != s["advice"].get<std::string>())
                     differ(at + " (" + s["play"].get<std::string>() + ")", table.resp, s["advice"]);
             } else if (s.contains("insurance")) {
-                if (!table.visible.ins || table.ins != s["insurance"].get<std::string>())
-                    differ(at, table.visible.ins ? table.ins : "no insurance", s["insurance"]);
+                if (!table.visible.insurance || table.ins != s["insurance"].get<std::string>())
+                    differ(at, table.visible.insurance ? table.ins : "no insurance",
+                           s["insurance"]);
             } else {
                 const std::string button = s["press"];
                 if (button == "split")

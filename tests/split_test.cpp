@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -24,7 +25,7 @@ using velmora::testing::Table;
 // What the pair-splitting table does when it advises "Split".
 void advise_split(BJ& bj) {
     bj.resp = "Split";
-    bj.visible.Command4 = bj.visible.nosplit = bj.visible.hnd1 = bj.visible.hnd2 = true;
+    bj.visible.split = bj.visible.nosplit = bj.visible.hand1 = bj.visible.hand2 = true;
     ++bj.split_cnt;
 }
 
@@ -49,7 +50,7 @@ void expect_first_card_only(const BJ& bj, const char* first) {
     EXPECT_EQ(bj.plcrdtot, "1");
     EXPECT_EQ(bj.pc1, first);
     for (std::size_t i = 1; i < kPlayerSlots.size(); ++i)
-        EXPECT_EQ(bj.*kPlayerSlots[i], "0") << kPlayerSlotNames[i];
+        EXPECT_EQ(shown(bj, kPlayerSlotFields[i]), "0") << kPlayerSlotFields[i];
     EXPECT_EQ(bj.hrdtot, first);
 }
 
@@ -60,10 +61,10 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
 
     split(bj);
     expect_first_card_only(bj, "8");
-    EXPECT_FALSE(bj.visible.Command4);
+    EXPECT_FALSE(bj.visible.split);
     EXPECT_FALSE(bj.visible.nosplit);
-    EXPECT_TRUE(bj.visible.hnd1);
-    EXPECT_TRUE(bj.visible.hnd2);
+    EXPECT_TRUE(bj.visible.hand1);
+    EXPECT_TRUE(bj.visible.hand2);
 
     deal(bj, Hand::Player, {Rank::T});
     EXPECT_EQ(bj.hrdtot, "18");
@@ -71,7 +72,7 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     hnd1(bj);
     EXPECT_EQ(bj.split_tot1, 18);
     EXPECT_EQ(bj.hnd1_done, 1);
-    EXPECT_FALSE(bj.visible.hnd1);
+    EXPECT_FALSE(bj.visible.hand1);
     EXPECT_EQ(bj.Option1, Hand::Player);
     expect_first_card_only(bj, "8");
 
@@ -79,7 +80,7 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     hnd2(bj);
     EXPECT_EQ(bj.split_tot2, 0);
     EXPECT_EQ(bj.hnd2_done, 1);
-    EXPECT_FALSE(bj.visible.hnd2);
+    EXPECT_FALSE(bj.visible.hand2);
     EXPECT_EQ(bj.hrdtot, "20");
 
     deal(bj, Hand::Dealer, {Rank::N9});
@@ -100,10 +101,10 @@ TEST(Split, NoSplitAfterTheFirstAdvice) {
     eights_against_ten(t);
     nosplit(t.bj);
     EXPECT_EQ(t.bj.split_cnt, 0);
-    EXPECT_FALSE(t.bj.visible.Command4);
+    EXPECT_FALSE(t.bj.visible.split);
     EXPECT_FALSE(t.bj.visible.nosplit);
-    EXPECT_FALSE(t.bj.visible.hnd1);
-    EXPECT_FALSE(t.bj.visible.hnd2);
+    EXPECT_FALSE(t.bj.visible.hand1);
+    EXPECT_FALSE(t.bj.visible.hand2);
     EXPECT_EQ(t.bj.plcrdtot, "2"); // the pair stays as an ordinary hand
     EXPECT_EQ(t.bj.pc2, "8");
 }
@@ -155,7 +156,7 @@ TEST(Split, TheSamePairAdvisedAgainCountsOneSplitUntilSplitOrNoSplit) {
     EXPECT_EQ(bj.resp, "Split");
     EXPECT_EQ(bj.split_cnt, 1);
     split(bj);
-    EXPECT_FALSE(bj.visible.hnd3) << "one split: two hands";
+    EXPECT_FALSE(bj.visible.hand3) << "one split: two hands";
     // The first split hand pairs again: a re-split counts, once, and NoSplit takes it off.
     deal(bj, Hand::Player, {Rank::N8});
     EXPECT_EQ(bj.split_cnt, 2);
@@ -188,9 +189,9 @@ TEST(Split, DecliningKeepsTheButtonsOfOpenSplitHands) {
             decline(t.bj);
             const char* which = decline == &nosplit ? "NoSplit" : "declined by a card";
             EXPECT_EQ(t.bj.split_cnt, c.after) << which << " from " << c.split_cnt;
-            EXPECT_EQ(t.bj.visible.hnd1, c.hnd1) << which << " from " << c.split_cnt;
-            EXPECT_EQ(t.bj.visible.hnd2, c.hnd2) << which << " from " << c.split_cnt;
-            EXPECT_FALSE(t.bj.visible.Command4) << which;
+            EXPECT_EQ(t.bj.visible.hand1, c.hnd1) << which << " from " << c.split_cnt;
+            EXPECT_EQ(t.bj.visible.hand2, c.hnd2) << which << " from " << c.split_cnt;
+            EXPECT_FALSE(t.bj.visible.split) << which;
             EXPECT_FALSE(t.bj.visible.nosplit) << which;
         }
     }
@@ -267,12 +268,12 @@ TEST(Split, ReSplitShowsH3AndHidesACompletedH1) {
     hnd1(bj);
     pair_card(bj, Rank::N8); // split hand 2 is a pair again
     ASSERT_EQ(bj.split_cnt, 2);
-    ASSERT_TRUE(bj.visible.hnd1);
+    ASSERT_TRUE(bj.visible.hand1);
     split(bj);
-    EXPECT_TRUE(bj.visible.hnd3);
-    EXPECT_FALSE(bj.visible.hnd1);
-    EXPECT_TRUE(bj.visible.hnd2);
-    EXPECT_FALSE(bj.visible.hnd4);
+    EXPECT_TRUE(bj.visible.hand3);
+    EXPECT_FALSE(bj.visible.hand1);
+    EXPECT_TRUE(bj.visible.hand2);
+    EXPECT_FALSE(bj.visible.hand4);
     expect_first_card_only(bj, "8");
 
     deal(bj, Hand::Player, {Rank::N9});
@@ -303,17 +304,17 @@ TEST(Split, ThreeSplitsStoreThreeTotalsAndShowH4) {
     bj.hnd2_done = 1;
     bj.visible = Visible{true, true, true, true, true, false, false};
     split(bj);
-    EXPECT_TRUE(bj.visible.hnd4);
-    EXPECT_FALSE(bj.visible.hnd1);
-    EXPECT_FALSE(bj.visible.hnd2);
+    EXPECT_TRUE(bj.visible.hand4);
+    EXPECT_FALSE(bj.visible.hand1);
+    EXPECT_FALSE(bj.visible.hand2);
     expect_first_card_only(bj, "8");
 
     deal(bj, Hand::Player, {Rank::N3, Rank::N7});
-    bj.visible.hnd4 = false;
+    bj.visible.hand4 = false;
     hnd3(bj);
     EXPECT_EQ(bj.split_tot3, 18);
-    EXPECT_FALSE(bj.visible.hnd3);
-    EXPECT_TRUE(bj.visible.hnd4);
+    EXPECT_FALSE(bj.visible.hand3);
+    EXPECT_TRUE(bj.visible.hand4);
     EXPECT_EQ(bj.Option1, Hand::Player);
     expect_first_card_only(bj, "8");
 

@@ -29,7 +29,7 @@ unsigned long pass(Table& t, const std::vector<Rank>& player, const std::vector<
     bj.plcrdtot = text(static_cast<long long>(player.size()));
     bj.dlcrdtot = text(static_cast<long long>(dealer.size()));
     // One deck left: 53 cards when the divisor leaves one out.
-    bj.Label15 = player.size() == 2 && dealer.size() == 1 ? "53" : "52";
+    bj.cards_left = player.size() == 2 && dealer.size() == 1 ? 53 : 52;
     bj.rcnt = text(tc);
     bj.run_cnt = static_cast<std::int16_t>(tc);
     const auto before = bj.prob_runs;
@@ -167,8 +167,8 @@ TEST(Dispatch, ATakenCardDeclinesTheSplit) {
     EXPECT_EQ(t.bj.prob_runs - runs, 3u); // twice in step 1, once as the table of the pass
     EXPECT_EQ(t.bj.resp, "Stand");
     EXPECT_EQ(t.bj.split_cnt, 0);
-    EXPECT_FALSE(t.bj.visible.Command4 || t.bj.visible.nosplit || t.bj.visible.hnd1 ||
-                 t.bj.visible.hnd2);
+    EXPECT_FALSE(t.bj.visible.split || t.bj.visible.nosplit || t.bj.visible.hand1 ||
+                 t.bj.visible.hand2);
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
 }
 
@@ -199,8 +199,8 @@ TEST(Dispatch, TheLastWriterWins) {
     pass(fours, {N4, N4}, {N5}, 3);
     EXPECT_EQ(fours.bj.resp, "Double");
     EXPECT_EQ(fours.bj.split_cnt, 0);
-    EXPECT_FALSE(fours.bj.visible.Command4 || fours.bj.visible.nosplit || fours.bj.visible.hnd1 ||
-                 fours.bj.visible.hnd2);
+    EXPECT_FALSE(fours.bj.visible.split || fours.bj.visible.nosplit || fours.bj.visible.hand1 ||
+                 fours.bj.visible.hand2);
     EXPECT_EQ(fours.bj.dbl_flag, 1);
 
     // The insurance advice comes last and under every rule.
@@ -209,7 +209,7 @@ TEST(Dispatch, TheLastWriterWins) {
     pass(ace, {T, N6}, {A}, 3);
     EXPECT_EQ(ace.bj.resp, "Hit");
     EXPECT_EQ(ace.bj.ins, "Take Insurance");
-    EXPECT_TRUE(ace.bj.visible.ins);
+    EXPECT_TRUE(ace.bj.visible.insurance);
 }
 
 TEST(Dispatch, SurrenderRunsOnlyWhenOffered) {

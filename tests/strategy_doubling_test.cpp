@@ -221,13 +221,13 @@ TEST(Doubling, ADoubleOverASplitDeclinesIt) {
         t.bj.resp = "Split";
         t.bj.split_cnt = c.split_cnt_before;
         t.bj.hnd1_done = c.split_cnt_before > 1 ? 1 : 0;
-        t.bj.visible = {.Command4 = true, .nosplit = true, .hnd1 = true, .hnd2 = true};
+        t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
         dbldn_opt(t.bj);
         EXPECT_EQ(t.bj.resp, c.resp) << c.what;
         EXPECT_EQ(t.bj.split_cnt, c.split_cnt) << c.what;
-        EXPECT_EQ(t.bj.visible.Command4, c.buttons) << c.what;
+        EXPECT_EQ(t.bj.visible.split, c.buttons) << c.what;
         EXPECT_EQ(t.bj.visible.nosplit, c.buttons) << c.what;
-        EXPECT_EQ(t.bj.visible.hnd2, c.hnd2) << c.what;
+        EXPECT_EQ(t.bj.visible.hand2, c.hnd2) << c.what;
     }
 }
 

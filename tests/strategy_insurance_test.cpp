@@ -30,10 +30,10 @@ TEST(Insurance, FromATrueCountOfThreeAgainstAnAce) {
         Table t;
         t.bj.dc1 = c.up;
         t.bj.tcnt = text(c.tc);
-        t.bj.visible.ins = c.shown_before;
+        t.bj.visible.insurance = c.shown_before;
         insur(t.bj);
         EXPECT_EQ(t.bj.ins, c.caption) << c.up << " at tc " << c.tc;
-        EXPECT_EQ(t.bj.visible.ins, c.shown) << c.up << " at tc " << c.tc;
+        EXPECT_EQ(t.bj.visible.insurance, c.shown) << c.up << " at tc " << c.tc;
     }
 }
 
@@ -50,7 +50,7 @@ TEST(Insurance, KeepsFollowingTheCountAcrossPasses) {
     t.bj.tcnt = "5";
     insur(t.bj);
     EXPECT_EQ(t.bj.ins, "No Insurance");
-    EXPECT_TRUE(t.bj.visible.ins);
+    EXPECT_TRUE(t.bj.visible.insurance);
 }
 
 } // namespace

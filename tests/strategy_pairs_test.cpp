@@ -98,7 +98,7 @@ void check_grid(const Row (&grid)[10], void (*table)(BJ&), const char* name) {
                     << name << ": " << row.pair << "-" << row.pair << " against " << kUp[c]
                     << " at tc " << tc;
                 EXPECT_EQ(t.bj.split_cnt, split ? 1 : 0);
-                EXPECT_EQ(t.bj.visible.Command4, split);
+                EXPECT_EQ(t.bj.visible.split, split);
             }
         }
     }
@@ -131,7 +131,7 @@ TEST(Pairs, NoSplitGivesTheHitStandAdvice) {
         c.table(t.bj);
         EXPECT_EQ(t.bj.resp, c.word) << c.pair << " against " << c.up;
         EXPECT_EQ(t.bj.split_cnt, 0);
-        EXPECT_FALSE(t.bj.visible.Command4 || t.bj.visible.hnd1 || t.bj.visible.hnd2 ||
+        EXPECT_FALSE(t.bj.visible.split || t.bj.visible.hand1 || t.bj.visible.hand2 ||
                      t.bj.visible.nosplit);
         EXPECT_EQ(t.bj.prob_runs, runs + 1); // the hit/stand table's own refresh
     }
@@ -144,9 +144,9 @@ TEST(Pairs, ASplitShowsTheButtonsCountsItAndRefreshesOnce) {
     const auto runs = t.bj.prob_runs;
     das(t.bj);
     EXPECT_EQ(t.bj.resp, "Split");
-    EXPECT_TRUE(t.bj.visible.Command4 && t.bj.visible.hnd1 && t.bj.visible.hnd2 &&
+    EXPECT_TRUE(t.bj.visible.split && t.bj.visible.hand1 && t.bj.visible.hand2 &&
                 t.bj.visible.nosplit);
-    EXPECT_FALSE(t.bj.visible.hnd3 || t.bj.visible.hnd4);
+    EXPECT_FALSE(t.bj.visible.hand3 || t.bj.visible.hand4);
     EXPECT_EQ(t.bj.split_cnt, 2);
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
     EXPECT_EQ(t.bj.sa_one, 0); // only a split of aces sets it
@@ -167,7 +167,7 @@ TEST(Pairs, ASplitAdvisedAgainForTheSamePairIsCountedOnce) {
         table(t.bj);
         EXPECT_EQ(t.bj.split_cnt, 1);
         EXPECT_EQ(t.bj.resp, "Split");
-        EXPECT_TRUE(t.bj.visible.Command4 && t.bj.visible.hnd1 && t.bj.visible.hnd2 &&
+        EXPECT_TRUE(t.bj.visible.split && t.bj.visible.hand1 && t.bj.visible.hand2 &&
                     t.bj.visible.nosplit);
         EXPECT_EQ(t.bj.prob_runs, runs + 1);
         // A new pair (the hand's cards changed, which clears the mark) is a split of its own.

@@ -106,15 +106,15 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     seat(t.bj, 8, 8, 10, 1);
     t.bj.resp = "Split";
     t.bj.split_cnt = 1;
-    t.bj.visible = {.Command4 = true, .nosplit = true, .hnd1 = true, .hnd2 = true};
+    t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
     surr(t.bj);
     EXPECT_EQ(t.bj.resp, "Surrender");
     EXPECT_EQ(t.bj.Label22, "Srnd");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
     // The split the pair table offered is declined with the surrender.
     EXPECT_EQ(t.bj.split_cnt, 0);
-    EXPECT_FALSE(t.bj.visible.Command4 || t.bj.visible.nosplit || t.bj.visible.hnd1 ||
-                 t.bj.visible.hnd2);
+    EXPECT_FALSE(t.bj.visible.split || t.bj.visible.nosplit || t.bj.visible.hand1 ||
+                 t.bj.visible.hand2);
 
     // A surrender still standing from an earlier pass settles too, before the up card.
     Table earlier;

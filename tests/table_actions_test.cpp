@@ -49,7 +49,7 @@ TEST(TableActions, SayWhatTheyDid) {
          {What::Card, Hand::Others}},
         {"a card of an exhausted rank",
          [](Table& t) {
-             while (num(t.bj.Text1) > 0)
+             while (num(shown(t.bj, "Text1")) > 0)
                  others_card(t.bj, Rank::A);
          },
          [](BJ& bj) { return card(bj, Rank::A); },

@@ -12,6 +12,7 @@
 
 #include "support/action_decoder.h"
 #include "support/scripted_host.h"
+#include "table/table.h"
 #include "ui/shell/table_snapshot.h"
 
 namespace velmora {
@@ -149,7 +150,7 @@ TEST(TableSnapshot, NamesEveryMemberOfTheTableAndTheRoundLog) {
 
 TEST(TableSnapshot, ATextItDidNotWriteChangesNothing) {
     testing::Table t;
-    t.bj.Label15 = "300";
+    t.bj.cards_left = 300;
     t.bj.run_cnt = 4;
     RoundLog rounds;
     const std::string good = TableSnapshot::write(t.bj, t.stats, t.rules, rounds, {"10", 2});
@@ -181,7 +182,7 @@ TEST(TableSnapshot, ATextItDidNotWriteChangesNothing) {
         TableSnapshot::ShellPart shell{"7", 9};
         EXPECT_FALSE(TableSnapshot::read(c.text, into.bj, into.stats, into.rules, log, shell))
             << c.why;
-        EXPECT_EQ(into.bj.Label15, "52") << c.why;
+        EXPECT_EQ(shown(into.bj, "Label15"), "52") << c.why;
         EXPECT_EQ(into.bj.run_cnt, 0) << c.why;
         EXPECT_EQ(shell, (TableSnapshot::ShellPart{"7", 9})) << c.why;
     }
@@ -193,7 +194,28 @@ TEST(TableSnapshot, ATextItDidNotWriteChangesNothing) {
     ASSERT_TRUE(TableSnapshot::read(with("table.burned_unknown 0\n", ""), into.bj, into.stats,
                                     into.rules, log, shell));
     EXPECT_EQ(into.bj.burned_unknown, 0);
-    EXPECT_EQ(into.bj.Label15, "300");
+    EXPECT_EQ(shown(into.bj, "Label15"), "300");
+}
+
+// Before the first shoe is set up the remaining counts show blank, and journals of earlier
+// versions wrote them so: such a text still reads, into a table that shows them blank.
+TEST(TableSnapshot, BlankCountsOfATableNotYetSetUpRead) {
+    testing::Table t;
+    RoundLog rounds;
+    std::string text = TableSnapshot::write(t.bj, t.stats, t.rules, rounds, {});
+    for (const RankRow& r : kRanks) {
+        const std::string line = std::string("table.") + count_field(r.rank) + " 0\n";
+        const auto at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        text.replace(at, line.size(), std::string("table.") + count_field(r.rank) + " \n");
+    }
+    testing::Table into;
+    icount(into.bj);
+    TableSnapshot::ShellPart shell;
+    ASSERT_TRUE(TableSnapshot::read(text, into.bj, into.stats, into.rules, rounds, shell));
+    for (const Field& f : kFields)
+        EXPECT_EQ(f.show(into.bj), f.show(t.bj)) << f.name;
+    EXPECT_EQ(shown(into.bj, "Text1"), "");
 }
 
 } // namespace

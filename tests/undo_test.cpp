@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -32,8 +33,9 @@ TEST(Fix, GivesTheCardBackAndReversesItsTag) {
         const std::string hrdtot = t.bj.hrdtot;
         const unsigned long runs = t.bj.prob_runs;
         fix(t.bj, r.rank);
-        EXPECT_EQ(t.bj.*r.field, before.*r.field) << r.caption;
-        EXPECT_EQ(t.bj.Label15, before.Label15) << r.caption;
+        EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
+            << r.caption;
+        EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15")) << r.caption;
         EXPECT_EQ(t.bj.rcnt, before.rcnt) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, before.run_cnt) << r.caption;
         // The card is still in the hand, and no advice pass ran.
@@ -48,8 +50,8 @@ TEST(Fix, CanRaiseACountAboveAFullShoe) {
     Table t;
     icount(t.bj);
     fix(t.bj, Rank::N3);
-    EXPECT_EQ(t.bj.Text12, "25");
-    EXPECT_EQ(t.bj.Label15, "313");
+    EXPECT_EQ(shown(t.bj, "Text12"), "25");
+    EXPECT_EQ(shown(t.bj, "Label15"), "313");
     EXPECT_EQ(t.bj.rcnt, "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
 }
@@ -63,9 +65,9 @@ TEST(Fix, RefreshesTheProbabilitiesFromTheRestoredShoe) {
     fix(t.bj, Rank::N2);
     // The hand still reads 18 (need 3); the shoe holds 309 cards with all 24 twos back.
     EXPECT_EQ(t.bj.need, "3");
-    EXPECT_EQ(t.bj.Label15, "309");
-    EXPECT_EQ(t.bj.safe, "23.30%"); // aces, twos and threes: 72 of 309
-    EXPECT_EQ(t.bj.bust, "76.70%"); // 4 to 9 and the 94 tens: 237 of 309
+    EXPECT_EQ(shown(t.bj, "Label15"), "309");
+    EXPECT_EQ(shown(t.bj, "safe"), "23.30%"); // aces, twos and threes: 72 of 309
+    EXPECT_EQ(shown(t.bj, "bust"), "76.70%"); // 4 to 9 and the 94 tens: 237 of 309
 }
 
 // ---- Step 2: a card out of the hand ----
@@ -86,8 +88,9 @@ TEST(Take, LastPlayerCardAgainstTheUpCard) {
     EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep2Message));
     // The shoe and the count still hold the card as dealt.
     for (const auto& r : kRanks)
-        EXPECT_EQ(t.bj.*r.field, before.*r.field) << r.caption;
-    EXPECT_EQ(t.bj.Label15, before.Label15);
+        EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
+            << r.caption;
+    EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15"));
     EXPECT_EQ(t.bj.rcnt, before.rcnt);
     // The dealer holds the up card only, so the next card goes back into pc3.
     EXPECT_EQ(t.bj.Option1, Hand::Player);
@@ -179,10 +182,10 @@ TEST(Undo, BothStepsRestoreTheTableAsBeforeTheWrongClick) {
         fix(t.bj, r.rank);
         take(t.bj, Hand::Dealer, 1);
         for (const auto& q : kRanks)
-            EXPECT_EQ(t.bj.*q.field, before.*q.field) << r.caption << ": " << q.caption;
+            EXPECT_EQ(t.bj.left(q.rank), before.left(q.rank)) << r.caption << ": " << q.caption;
         for (const char* f : {"Label15", "rcnt", "dc1", "Text21", "dlcrdtot", "dlrtot", "pc1",
                               "pc2", "pc3", "plcrdtot", "hrdtot", "need"})
-            EXPECT_EQ(t.bj.*field_named(f), before.*field_named(f)) << r.caption << ": " << f;
+            EXPECT_EQ(shown(t.bj, f), shown(before, f)) << r.caption << ": " << f;
         EXPECT_EQ(t.bj.run_cnt, before.run_cnt) << r.caption;
         EXPECT_EQ(t.bj.Option1, Hand::Player) << r.caption;
         EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep1Message, kUndoStep2Message));

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <array>
 
+#include "core/fields.h"
 #include "ui/artwork.h"
 #include "ui/desktop.h"
 #include "ui/field.h"
@@ -330,7 +331,7 @@ void MainWindow::build() {
                      {.points = 9.75, .bold = true, .fill = rgb(r.red, r.green, r.blue)},
                      kRankTips[i]);
         auto* count = new Field(this);
-        place_widget(count, r.field_name, {left, kCountTop, kRankWidth, kCountHeight},
+        place_widget(count, count_field(r.rank), {left, kCountTop, kRankWidth, kCountHeight},
                      r.rank == Rank::T ? kCentred : kPlain, i < 2 ? kCountTips[i] : nullptr);
     }
 
@@ -343,16 +344,16 @@ void MainWindow::build() {
             place_widget(slot, names[i], {left, top, width, kSlotHeight}, kPlain, nullptr);
         }
     };
-    hand_slots(kDealerSlotNames, kDealerColumns, kDealerSlotWidth);
-    hand_slots(kPlayerSlotNames, kPlayerColumns, kPlayerSlotWidth);
-    findChild<Field*>("pc1")->setToolTip(q(kFirstSlotTip));
+    hand_slots(kDealerSlotFields, kDealerColumns, kDealerSlotWidth);
+    hand_slots(kPlayerSlotFields, kPlayerColumns, kPlayerSlotWidth);
+    findChild<Field*>(kPlayerSlotFields[0])->setToolTip(q(kFirstSlotTip));
 
     // Bind the display fields by name; the counters that are never visible have no control.
-    for (const FieldRef& f : kFields) {
+    for (const velmora::Field& f : kFields) {
         if (auto* field = findChild<Field*>(f.name))
-            fields_.push_back({field, f.member});
+            fields_.push_back({field, f.show});
         else if (auto* label = findChild<QLabel*>(f.name))
-            labels_.push_back({label, f.member});
+            labels_.push_back({label, f.show});
     }
     for (const VisibleFlag& f : kVisibleFlags)
         shown_.push_back({findChild<QWidget*>(f.name), f.member});
@@ -382,7 +383,7 @@ void MainWindow::connect_handlers() {
     for (const RankRow& r : kRanks) {
         const Rank rank = r.rank;
         on_click(r.button, [s, rank] { s->card(rank); });
-        findChild<Field*>(r.field_name)->on_double_click([d, s, rank] {
+        findChild<Field*>(count_field(r.rank))->on_double_click([d, s, rank] {
             d->act([s, rank] { s->fix(rank); });
         });
     }
@@ -393,8 +394,8 @@ void MainWindow::connect_handlers() {
                 [d, s, hand, slot] { d->act([s, hand, slot] { s->take(hand, slot); }); });
         }
     };
-    slot_handlers(kDealerSlotNames, Hand::Dealer);
-    slot_handlers(kPlayerSlotNames, Hand::Player);
+    slot_handlers(kDealerSlotFields, Hand::Dealer);
+    slot_handlers(kPlayerSlotFields, Hand::Player);
 
     on_click("Option1_0", [s] { s->select(Hand::Dealer); });
     on_click("Option1_1", [s] { s->select(Hand::Player); });
@@ -425,11 +426,11 @@ void MainWindow::connect_handlers() {
 
 void MainWindow::render(const BJ& bj) {
     for (const FieldBinding& b : fields_) {
-        const QString text = q(bj.*b.member);
+        const QString text = q(b.show(bj));
         if (b.field->text() != text) b.field->setText(text);
     }
     for (const LabelBinding& b : labels_) {
-        const QString text = q(bj.*b.member);
+        const QString text = q(b.show(bj));
         if (b.label->text() != text) b.label->setText(text);
     }
     for (const ShownBinding& b : shown_)

@@ -57,11 +57,11 @@ private:
 
     struct FieldBinding {
         Field* field;
-        std::string BJ::*member;
+        std::string (*show)(const BJ&);
     };
     struct LabelBinding {
         QLabel* label;
-        std::string BJ::*member;
+        std::string (*show)(const BJ&);
     };
     struct ShownBinding {
         QWidget* widget;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "core/fields.h"
 #include "core/state.h"
 
 class QLabel;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "core/fields.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -188,10 +189,10 @@ protected:
 
     // Every display field of the main window shows its model text exactly.
     void expect_window_matches_model() {
-        for (const FieldRef& f : kFields) {
+        for (const velmora::Field& f : kFields) {
             const std::string name = f.name;
             if (name == "plcrdtot" || name == "dlcrdtot") continue; // never visible
-            EXPECT_EQ(shown(f.name), table().*f.member) << name;
+            EXPECT_EQ(shown(f.name), f.show(table())) << name;
         }
     }
 

@@ -202,7 +202,7 @@ TEST_F(GuiTest, SplitKeysFollowTheHandInPlay) {
     EXPECT_TRUE(main().findChild<QPushButton*>("hnd2")->font().bold());
     QTest::keyClicks(&main(), "39"); // hand 2: 20
     QTest::keyClick(&main(), Qt::Key_H);
-    EXPECT_FALSE(table().visible.hnd2);
+    EXPECT_FALSE(table().visible.hand2);
     EXPECT_EQ(shown("splitHand"), "");
     QTest::keyClicks(&main(), "d9"); // the dealer's 19
     EXPECT_EQ(table().split_res1, "Lose");
@@ -215,7 +215,7 @@ TEST_F(GuiTest, SplitKeysFollowTheHandInPlay) {
     ASSERT_TRUE(table().visible.nosplit);
     QTest::keyClick(&main(), Qt::Key_X, Qt::ShiftModifier);
     EXPECT_EQ(table().split_cnt, 0);
-    EXPECT_FALSE(table().visible.Command4);
+    EXPECT_FALSE(table().visible.split);
     EXPECT_EQ(shown("pc2"), "9");
     expect_window_matches_model();
 }
@@ -264,8 +264,8 @@ TEST_F(GuiTest, AFullTableTypedInDealingOrderKeepsTheCount) {
     }
     const int decks = 6;
     for (const RankRow& r : kRanks)
-        EXPECT_EQ(shown(r.field_name), std::to_string(r.per_deck * decks - out[r.rank]))
-            << r.field_name;
+        EXPECT_EQ(shown(count_field(r.rank)), std::to_string(r.per_deck * decks - out[r.rank]))
+            << count_field(r.rank);
     EXPECT_EQ(shown("Label15"), std::to_string(52 * decks - static_cast<int>(round.size())));
     EXPECT_EQ(shown("rcnt"), std::to_string(count));
     EXPECT_EQ(shown("pc1"), "10");

@@ -7,6 +7,7 @@
 #include <deque>
 #include <random>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "gui_support.h"
 #include "hand/hand.h"
@@ -203,16 +204,16 @@ protected:
         const BJ& bj = table();
         if (main().isVisible() != (win.main_visible && !win.ended))
             return "main window shown or hidden wrongly";
-        for (const FieldRef& f : kFields) {
+        for (const velmora::Field& f : kFields) {
             const std::string field = f.name;
             if (field == "plcrdtot" || field == "dlcrdtot") continue;
             QWidget* w = main().findChild<QWidget*>(f.name);
             const QString text = qobject_cast<QLineEdit*>(w) != nullptr
                                      ? static_cast<QLineEdit*>(w)->text()
                                      : static_cast<QLabel*>(w)->text();
-            if (text.toStdString() != bj.*f.member)
+            if (text.toStdString() != f.show(bj))
                 return field + " shows \"" + text.toStdString() + "\", the table holds \"" +
-                       bj.*f.member + "\"";
+                       f.show(bj) + "\"";
         }
         for (const VisibleFlag& f : kVisibleFlags)
             if (main().findChild<QWidget*>(f.name)->isHidden() == bj.visible.*f.member)

@@ -21,8 +21,8 @@ protected:
         click_in(rules(), "accept");
         clicks({"ten", "six", "nine"});
         std::vector<std::string> shown_fields;
-        for (const FieldRef& f : kFields)
-            shown_fields.push_back(table().*f.member);
+        for (const velmora::Field& f : kFields)
+            shown_fields.push_back(f.show(table()));
         end();
         desktop_.reset();
         store_.reset();
@@ -57,7 +57,7 @@ TEST_F(ResumeTest, OkTheDefaultOpensTheMainWindowAsTheEarlierRunLeftIt) {
         EXPECT_TRUE(main().isVisible());
         EXPECT_FALSE(rules().isVisible());
         for (std::size_t i = 0; i < kFields.size(); ++i)
-            EXPECT_EQ(table().*kFields[i].member, before[i]) << kFields[i].name;
+            EXPECT_EQ(kFields[i].show(table()), before[i]) << kFields[i].name;
         expect_window_matches_model();
         click("seven");
         EXPECT_EQ(shown("Label15"), "308");

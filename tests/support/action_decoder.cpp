@@ -1,5 +1,7 @@
 #include "support/action_decoder.h"
 
+#include "core/fields.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -478,7 +480,7 @@ std::string describe(const Action& a) {
             return std::string("take ") + hand_word(a.hand) + " slot " + std::to_string(a.number);
         const auto slot = static_cast<std::size_t>(a.number);
         return std::string("take ") +
-               (a.hand == Hand::Player ? kPlayerSlotNames[slot] : kDealerSlotNames[slot]);
+               (a.hand == Hand::Player ? kPlayerSlotFields[slot] : kDealerSlotFields[slot]);
     }
     case Verb::ResetAll:
         return "resetall";

@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/action_decoder.h"
@@ -46,50 +47,38 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     auto fail = [&](std::string what) { broken.push_back(std::move(what)); };
 
     // Every field the program reads as a number holds a whole number in the 16-bit range.
-    static const std::vector<FieldRef> numeric = [] {
-        std::vector<FieldRef> fields;
-        for (const char* name :
-             {"Text1",    "Text5",    "Text6",   "Text7", "Text8", "Text9",  "Text10",  "Text11",
-              "Text12",   "Text13",   "Label15", "rcnt",  "tcnt",  "asc",    "arc",     "atc",
-              "plcrdtot", "dlcrdtot", "hrdtot",  "sftot", "need",  "dlrtot", "Label19", "Label21"})
-            fields.push_back({name, field_named(name)});
-        return fields;
-    }();
-    for (const auto& [name, member] : numeric) {
-        const std::string& t = bj.*member;
+    for (const char* name :
+         {"Text1",    "Text5",    "Text6",   "Text7", "Text8", "Text9",  "Text10",  "Text11",
+          "Text12",   "Text13",   "Label15", "rcnt",  "tcnt",  "asc",    "arc",     "atc",
+          "plcrdtot", "dlcrdtot", "hrdtot",  "sftot", "need",  "dlrtot", "Label19", "Label21"}) {
+        const std::string t = shown(bj, name);
         // The remaining counts are empty until the first shoe is set up.
         if (!set_up && t.empty() && std::string_view(name).starts_with("Text")) continue;
         if (!whole(t)) fail(std::string(name) + " is not a 16-bit whole number: '" + t + "'");
     }
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (!slot_text(bj.*kPlayerSlots[i]))
-            fail(std::string(kPlayerSlotNames[i]) + " holds no card text: '" + bj.*kPlayerSlots[i] +
-                 "'");
-        if (!slot_text(bj.*kDealerSlots[i]))
-            fail(std::string(kDealerSlotNames[i]) + " holds no card text: '" + bj.*kDealerSlots[i] +
-                 "'");
-    }
+    for (const auto& names : {kPlayerSlotFields, kDealerSlotFields})
+        for (const char* name : names)
+            if (const std::string t = shown(bj, name); !slot_text(t))
+                fail(std::string(name) + " holds no card text: '" + t + "'");
     if (!broken.empty()) return broken; // the recounts below read these fields
 
     // A hand's counter is the number of its cards, and they fill its first slots.
     const struct {
         const char* name;
-        const std::string& counter;
-        const Slots& slots;
-        const std::array<const char*, 8>& names;
-    } hands[] = {{"plcrdtot", bj.plcrdtot, kPlayerSlots, kPlayerSlotNames},
-                 {"dlcrdtot", bj.dlcrdtot, kDealerSlots, kDealerSlotNames}};
+        const std::array<const char*, 8>& slots;
+    } hands[] = {{"plcrdtot", kPlayerSlotFields}, {"dlcrdtot", kDealerSlotFields}};
     for (const auto& h : hands) {
-        const double n = num(h.counter);
+        const std::string counter = shown(bj, h.name);
+        const double n = num(counter);
         if (n < 0 || n > 8) {
-            fail(std::string(h.name) + " is outside 0 to 8: " + h.counter);
+            fail(std::string(h.name) + " is outside 0 to 8: " + counter);
             continue;
         }
         for (std::size_t i = 0; i < 8; ++i) {
-            const bool filled = bj.*h.slots[i] != "0";
+            const bool filled = shown(bj, h.slots[i]) != "0";
             if (filled != (static_cast<double>(i) < n))
-                fail(std::string(h.names[i]) + (filled ? " holds a card" : " is empty") + " but " +
-                     h.name + " is " + h.counter);
+                fail(std::string(h.slots[i]) + (filled ? " holds a card" : " is empty") + " but " +
+                     h.name + " is " + counter);
         }
     }
     if (!set_up) return broken;
@@ -98,38 +87,41 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     long long sum = 0;
     long long tags = 0;
     for (const RankRow& r : kRanks) {
-        const double left = num(bj.*r.field);
-        if (left < 0) fail(std::string(r.field_name) + " is negative");
+        const double left = num(shown(bj, count_field(r.rank)));
+        if (left < 0) fail(std::string(count_field(r.rank)) + " is negative");
         sum += static_cast<long long>(left);
         const long long out =
             static_cast<long long>(bj.shoe_decks) * r.per_deck - static_cast<long long>(left);
         tags += out * r.tag;
     }
-    if (static_cast<long long>(num(bj.Label15)) != sum - bj.burned_unknown)
-        fail("Label15 " + bj.Label15 + " is not the remaining counts " + text(sum) + " less " +
+    const std::string cards_left = shown(bj, "Label15");
+    if (static_cast<long long>(num(cards_left)) != sum - bj.burned_unknown)
+        fail("Label15 " + cards_left + " is not the remaining counts " + text(sum) + " less " +
              text(bj.burned_unknown) + " unknown burn cards");
 
     // The running count is what the tags of every card out of the shoe give.
-    if (static_cast<long long>(num(bj.rcnt)) != tags)
-        fail("rcnt " + bj.rcnt + " but the cards out of the shoe count " + text(tags));
-    if (bj.run_cnt != static_cast<long long>(num(bj.rcnt)))
-        fail("run_cnt " + text(bj.run_cnt) + " differs from rcnt " + bj.rcnt);
+    const std::string running = shown(bj, "rcnt");
+    if (static_cast<long long>(num(running)) != tags)
+        fail("rcnt " + running + " but the cards out of the shoe count " + text(tags));
+    if (bj.run_cnt != static_cast<long long>(num(running)))
+        fail("run_cnt " + text(bj.run_cnt) + " differs from rcnt " + running);
 
     // The hard total is the sum of the player's slots.
     long long hard = 0;
-    for (auto slot : kPlayerSlots)
-        hard += static_cast<long long>(num(bj.*slot));
-    if (static_cast<long long>(num(bj.hrdtot)) != hard)
-        fail("hrdtot " + bj.hrdtot + " is not the sum of the player's slots " + text(hard));
+    for (const char* slot : kPlayerSlotFields)
+        hard += static_cast<long long>(num(shown(bj, slot)));
+    const std::string hard_total = shown(bj, "hrdtot");
+    if (static_cast<long long>(num(hard_total)) != hard)
+        fail("hrdtot " + hard_total + " is not the sum of the player's slots " + text(hard));
 
     for (const auto* count :
          {&bj.hands_shoe, &bj.hands_sess, &bj.dbj_cnt, &bj.dbst_cnt, &bj.split_cnt})
         if (*count < 0) fail("a counter is negative");
     // The hands counted are the ones shown.
-    if (bj.hands_shoe != static_cast<long long>(num(bj.Label19)))
-        fail("hands_shoe " + text(bj.hands_shoe) + " differs from Label19 " + bj.Label19);
-    if (bj.hands_sess != static_cast<long long>(num(bj.Label21)))
-        fail("hands_sess " + text(bj.hands_sess) + " differs from Label21 " + bj.Label21);
+    if (bj.hands_shoe != static_cast<long long>(num(shown(bj, "Label19"))))
+        fail("hands_shoe " + text(bj.hands_shoe) + " differs from Label19 " + shown(bj, "Label19"));
+    if (bj.hands_sess != static_cast<long long>(num(shown(bj, "Label21"))))
+        fail("hands_sess " + text(bj.hands_sess) + " differs from Label21 " + shown(bj, "Label21"));
 
     // The session statistics add up.
     const Stats& s = bj.stats();
@@ -145,8 +137,10 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
     if (num(s.Label16) != num(s.Label8) + num(s.Label6)) fail("Total Lost is not Bust plus Lose");
     const double outcomes = num(s.Label2) + num(s.Label4) + num(s.Label6) + num(s.Label8) +
                             num(s.Label10) + num(s.Label12);
-    if (num(bj.Label21) < outcomes) fail("fewer hands played this session than outcomes counted");
-    if (bj.Label24 != "0" && !percentage(bj.Label24)) fail("Label24 reads '" + bj.Label24 + "'");
+    if (num(shown(bj, "Label21")) < outcomes)
+        fail("fewer hands played this session than outcomes counted");
+    if (const std::string t = shown(bj, "Label24"); t != "0" && !percentage(t))
+        fail("Label24 reads '" + t + "'");
     return broken;
 }
 
@@ -154,7 +148,7 @@ Snapshot snapshot(const BJ& bj) {
     Snapshot s;
     s.reserve(kFields.size());
     for (const auto& f : kFields)
-        s.push_back(bj.*f.member);
+        s.push_back(f.show(bj));
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/shoe.h"
 #include "hand/hand.h"
 #include "support/scripted_host.h"
@@ -36,7 +37,7 @@ inline void deal_counting_aces(BJ& bj, Hand hand, std::initializer_list<Rank> ra
 
 // A visibility flag as the comparisons name it: "ins" is also the caption field's name.
 inline std::string visible_name(const VisibleFlag& f) {
-    return f.member == &Visible::ins ? "ins visible" : f.name;
+    return f.member == &Visible::insurance ? "ins visible" : f.name;
 }
 
 // Names of the display fields, the selector, the visibility flags and the round, shoe and
@@ -44,7 +45,7 @@ inline std::string visible_name(const VisibleFlag& f) {
 inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
     std::vector<std::string> out;
     for (const auto& f : kFields)
-        if (a.*f.member != b.*f.member) out.push_back(f.name);
+        if (f.show(a) != f.show(b)) out.push_back(f.name);
     if (a.Option1 != b.Option1) out.push_back("Option1");
     for (const auto& f : kVisibleFlags)
         if (a.visible.*f.member != b.visible.*f.member) out.push_back(visible_name(f));
@@ -58,14 +59,14 @@ inline std::vector<std::string> differences(const BJ& a, const BJ& b) {
 // What closing a hand or shuffling clears: both hands, the advice and outcome, the selector, the
 // split buttons and insurance, and the round's variables.
 inline void expect_round_cleared(const BJ& bj) {
-    for (std::size_t i = 0; i < kPlayerSlots.size(); ++i)
-        EXPECT_EQ(bj.*kPlayerSlots[i], "0") << kPlayerSlotNames[i];
-    for (std::size_t i = 0; i < kDealerSlots.size(); ++i)
-        EXPECT_EQ(bj.*kDealerSlots[i], "0") << kDealerSlotNames[i];
+    for (const char* f : kPlayerSlotFields)
+        EXPECT_EQ(shown(bj, f), "0") << f;
+    for (const char* f : kDealerSlotFields)
+        EXPECT_EQ(shown(bj, f), "0") << f;
     for (const char* f : {"plcrdtot", "dlcrdtot", "sftot", "need", "hrdtot", "dlrtot"})
-        EXPECT_EQ(bj.*field_named(f), "0") << f;
+        EXPECT_EQ(shown(bj, f), "0") << f;
     for (const char* f : {"resp", "safe", "bust", "Label22"})
-        EXPECT_EQ(bj.*field_named(f), "") << f;
+        EXPECT_EQ(shown(bj, f), "") << f;
     EXPECT_EQ(bj.Option1, Hand::Player);
     for (const auto& f : kVisibleFlags)
         EXPECT_FALSE(bj.visible.*f.member) << visible_name(f);

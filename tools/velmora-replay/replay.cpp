@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/fields.h"
 #include "tools/velmora-ev/ev_lines.h"
 #include "ui/shell/analysis_spot.h"
 
@@ -186,8 +187,8 @@ Malformed read_hand(std::string_view, Args args, Action& a) {
 Malformed read_slot(std::string_view, Args args, Action& a) {
     for (int i = 0; i < 8; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        if (args[0] == kPlayerSlotNames[slot] || args[0] == kDealerSlotNames[slot]) {
-            a.hand = args[0] == kPlayerSlotNames[slot] ? Hand::Player : Hand::Dealer;
+        if (args[0] == kPlayerSlotFields[slot] || args[0] == kDealerSlotFields[slot]) {
+            a.hand = args[0] == kPlayerSlotFields[slot] ? Hand::Player : Hand::Dealer;
             a.number = i;
             return std::nullopt;
         }
@@ -224,7 +225,7 @@ Refusal minimized(const Shell& shell, const Action&) {
 }
 
 Refusal split_shown(const Shell& shell, const Action&) {
-    if (!shell.table().visible.Command4) return "the Split button is hidden";
+    if (!shell.table().visible.split) return "the Split button is hidden";
     return std::nullopt;
 }
 
@@ -237,7 +238,7 @@ Refusal hand_button_shown(const Shell& shell, const Action& a) {
     // An action built without the parser may name any number.
     if (a.number < 1 || a.number > 4) return "there is no such button";
     const Visible& v = shell.table().visible;
-    const std::array<bool, 4> shown{v.hnd1, v.hnd2, v.hnd3, v.hnd4};
+    const std::array<bool, 4> shown{v.hand1, v.hand2, v.hand3, v.hand4};
     if (!shown[static_cast<std::size_t>(a.number - 1)])
         return "the H" + std::to_string(a.number) + " button is hidden";
     return std::nullopt;
@@ -494,7 +495,7 @@ std::string Driver::dump() {
 
     ordered_json fields = ordered_json::object();
     for (const auto& f : kFields)
-        fields[f.name] = bj.*f.member;
+        fields[f.name] = f.show(bj);
 
     ordered_json visible = ordered_json::object();
     for (const VisibleFlag& f : kVisibleFlags)

@@ -40,12 +40,10 @@ analysis::Rules analysis_rules(const Config& rules) {
 
 std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
     // The rank table and the analysis both list the ranks ace, ten, nine down to two.
+    if (bj.shoe_no == 0) return std::nullopt; // no shoe set up yet
     analysis::Shoe shoe;
-    for (std::size_t i = 0; i < kRankCount; ++i) {
-        const auto v = parse_number(bj.*kRanks[i].field);
-        if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) return std::nullopt;
-        shoe.count[i] = static_cast<int>(*v);
-    }
+    for (std::size_t i = 0; i < kRankCount; ++i)
+        shoe.count[i] = bj.shoe_left[i];
     return shoe;
 }
 
@@ -55,7 +53,7 @@ std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
 // the counted splits is only advised. The H1 .. H4 buttons cannot tell more: the advice shows
 // H1 and H2 before any split is taken, and H1 can be clicked without splitting.
 int splits_taken(const BJ& bj) {
-    const int advised = bj.visible.Command4 ? 1 : 0;
+    const int advised = bj.visible.split ? 1 : 0;
     return std::clamp(bj.split_cnt - advised, 0, 3);
 }
 

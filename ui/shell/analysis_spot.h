@@ -13,8 +13,7 @@ namespace velmora {
 // The rules record as the analysis reads it.
 analysis::Rules analysis_rules(const Config& rules);
 
-// The shoe from the remaining-count fields (Text1, Text5 .. Text13); nullopt when a field does
-// not hold a whole number.
+// The shoe from the remaining counts; nullopt before the first shoe is set up.
 std::optional<analysis::Shoe> analysis_shoe(const BJ& bj);
 
 // The splits the player has taken in this round (0 to 3): the table's split count less a split

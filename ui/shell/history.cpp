@@ -1,5 +1,7 @@
 #include "ui/shell/history.h"
 
+#include "core/fields.h"
+
 namespace velmora {
 namespace {
 
@@ -57,10 +59,7 @@ std::size_t History::bytes() const {
     std::size_t total = 0;
     for (const State& s : states_) {
         total += sizeof(State);
-        for (const auto& f : kFields)
-            total += text_bytes(s.table.*f.member);
-        for (const auto* r : {&s.table.split_res1, &s.table.split_res2, &s.table.split_res3})
-            total += text_bytes(*r);
+        s.table.each_text([&](const std::string& t) { total += text_bytes(t); });
         for (const auto& f : kStatsFields)
             total += text_bytes(s.stats.*f.member);
         total += s.rounds.bytes();

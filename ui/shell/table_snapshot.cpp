@@ -51,6 +51,11 @@ void put(std::string& out, Hand h) {
     put(out, static_cast<int>(h));
 }
 
+// A chance as the text it shows, as the lines have always held it.
+void put(std::string& out, const Chance& c) {
+    put(out, c.text());
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -136,6 +141,12 @@ bool get(std::string_view in, Number& n) {
         n = in == "1";
         return true;
     } else {
+        // Journals of earlier versions wrote the remaining counts as the texts the window showed,
+        // blank before the first shoe was set up: blank reads as 0, as the table then held.
+        if (std::is_same_v<Number, std::int16_t> && in.empty()) {
+            n = 0;
+            return true;
+        }
         Number value{};
         const auto [end, ec] = std::from_chars(in.data(), in.data() + in.size(), value);
         if (ec != std::errc() || end != in.data() + in.size()) return false;
@@ -154,6 +165,15 @@ bool get(std::string_view in, Hand& h) {
             return true;
         }
     return false;
+}
+
+bool get(std::string_view in, Chance& c) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = Chance::of_text(s);
+    if (!read) return false;
+    c = *read;
+    return true;
 }
 
 bool get(std::string_view in, char& c) {
@@ -295,7 +315,7 @@ bool TableSnapshot::read(std::string_view text, BJ& table, Stats& stats, Config&
 }
 
 int cards_seen(const BJ& table) {
-    return table.shoe_cards - static_cast<int>(num(table.Label15)) - table.burned_unknown;
+    return table.shoe_cards - table.cards_left - table.burned_unknown;
 }
 
 } // namespace velmora

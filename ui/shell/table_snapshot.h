@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/fields.h"
 #include "core/state.h"
 #include "rules/rules.h"
 #include "ui/shell/round_log.h"
@@ -38,8 +39,50 @@ public:
     // The visitor's calls: v(part, name, member) for each member held, and
     // v.skip(name, member) for each one left out.
     template <class Table, class Visit> static void each_table(Table& t, Visit&& v) {
-        for (const FieldRef& f : kFields)
-            v("table", f.name, t.*f.member);
+        // The lines keep the names of the fields that showed these counts.
+        for (const RankRow& r : kRanks)
+            v("table", count_field(r.rank), t.shoe_left[static_cast<std::size_t>(r.rank)]);
+        v("table", "Label15", t.cards_left);
+        v("table", "Label17", t.Label17);
+        v("table", "rcnt", t.rcnt);
+        v("table", "tcnt", t.tcnt);
+        v("table", "rdx", t.rdx);
+        v("table", "asc", t.asc);
+        v("table", "arc", t.arc);
+        v("table", "atc", t.atc);
+        v("table", "advant", t.advant);
+        v("table", "bet", t.bet);
+        v("table", "pc1", t.pc1);
+        v("table", "pc2", t.pc2);
+        v("table", "pc3", t.pc3);
+        v("table", "pc4", t.pc4);
+        v("table", "Text18", t.Text18);
+        v("table", "Text19", t.Text19);
+        v("table", "Text2", t.Text2);
+        v("table", "Text3", t.Text3);
+        v("table", "dc1", t.dc1);
+        v("table", "Text21", t.Text21);
+        v("table", "Text22", t.Text22);
+        v("table", "Text23", t.Text23);
+        v("table", "Text24", t.Text24);
+        v("table", "Text4", t.Text4);
+        v("table", "Text36", t.Text36);
+        v("table", "Text37", t.Text37);
+        v("table", "plcrdtot", t.plcrdtot);
+        v("table", "dlcrdtot", t.dlcrdtot);
+        v("table", "hrdtot", t.hrdtot);
+        v("table", "sftot", t.sftot);
+        v("table", "need", t.need);
+        v("table", "dlrtot", t.dlrtot);
+        v("table", "safe", t.hit_safe);
+        v("table", "bust", t.hit_bust);
+        v("table", "Label3", t.Label3);
+        v("table", "resp", t.resp);
+        v("table", "ins", t.ins);
+        v("table", "Label22", t.Label22);
+        v("table", "Label19", t.Label19);
+        v("table", "Label21", t.Label21);
+        v("table", "Label24", t.Label24);
         v("table", "Option1", t.Option1);
         for (const VisibleFlag& f : kVisibleFlags)
             v("visible", f.name, t.visible.*f.member);

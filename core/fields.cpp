@@ -1,0 +1,106 @@
+#include "core/fields.h"
+
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+// A field the table still keeps as the text it shows.
+template <std::string BJ::*member> std::string as_is(const BJ& bj) {
+    return bj.*member;
+}
+
+// A remaining count: blank until the first shoe is set up.
+template <Rank r> std::string count(const BJ& bj) {
+    return bj.shoe_no == 0 ? std::string() : text(bj.left(r));
+}
+
+template <Chance BJ::*chance> std::string percent(const BJ& bj) {
+    return (bj.*chance).text();
+}
+
+std::string cards_left(const BJ& bj) {
+    return text(bj.cards_left);
+}
+
+} // namespace
+
+const std::array<Field, 51> kFields{{
+    {"Text1", count<Rank::A>},
+    {"Text5", count<Rank::T>},
+    {"Text6", count<Rank::N9>},
+    {"Text7", count<Rank::N8>},
+    {"Text8", count<Rank::N7>},
+    {"Text9", count<Rank::N6>},
+    {"Text10", count<Rank::N5>},
+    {"Text11", count<Rank::N4>},
+    {"Text12", count<Rank::N3>},
+    {"Text13", count<Rank::N2>},
+    {"Label15", cards_left},
+    {"Label17", as_is<&BJ::Label17>},
+    {"rcnt", as_is<&BJ::rcnt>},
+    {"tcnt", as_is<&BJ::tcnt>},
+    {"rdx", as_is<&BJ::rdx>},
+    {"asc", as_is<&BJ::asc>},
+    {"arc", as_is<&BJ::arc>},
+    {"atc", as_is<&BJ::atc>},
+    {"advant", as_is<&BJ::advant>},
+    {"bet", as_is<&BJ::bet>},
+    {"pc1", as_is<&BJ::pc1>},
+    {"pc2", as_is<&BJ::pc2>},
+    {"pc3", as_is<&BJ::pc3>},
+    {"pc4", as_is<&BJ::pc4>},
+    {"Text18", as_is<&BJ::Text18>},
+    {"Text19", as_is<&BJ::Text19>},
+    {"Text2", as_is<&BJ::Text2>},
+    {"Text3", as_is<&BJ::Text3>},
+    {"dc1", as_is<&BJ::dc1>},
+    {"Text21", as_is<&BJ::Text21>},
+    {"Text22", as_is<&BJ::Text22>},
+    {"Text23", as_is<&BJ::Text23>},
+    {"Text24", as_is<&BJ::Text24>},
+    {"Text4", as_is<&BJ::Text4>},
+    {"Text36", as_is<&BJ::Text36>},
+    {"Text37", as_is<&BJ::Text37>},
+    {"plcrdtot", as_is<&BJ::plcrdtot>},
+    {"dlcrdtot", as_is<&BJ::dlcrdtot>},
+    {"hrdtot", as_is<&BJ::hrdtot>},
+    {"sftot", as_is<&BJ::sftot>},
+    {"need", as_is<&BJ::need>},
+    {"dlrtot", as_is<&BJ::dlrtot>},
+    {"safe", percent<&BJ::hit_safe>},
+    {"bust", percent<&BJ::hit_bust>},
+    {"Label3", as_is<&BJ::Label3>},
+    {"resp", as_is<&BJ::resp>},
+    {"ins", as_is<&BJ::ins>},
+    {"Label22", as_is<&BJ::Label22>},
+    {"Label19", as_is<&BJ::Label19>},
+    {"Label21", as_is<&BJ::Label21>},
+    {"Label24", as_is<&BJ::Label24>},
+}};
+
+const std::array<const char*, 8> kPlayerSlotFields{"pc1",    "pc2",    "pc3",   "pc4",
+                                                   "Text18", "Text19", "Text2", "Text3"};
+const std::array<const char*, 8> kDealerSlotFields{"dc1",    "Text21", "Text22", "Text23",
+                                                   "Text24", "Text4",  "Text36", "Text37"};
+
+const char* count_field(Rank r) {
+    static constexpr std::array<const char*, kRankCount> kNames{
+        "Text1", "Text5",  "Text6",  "Text7",  "Text8",
+        "Text9", "Text10", "Text11", "Text12", "Text13"};
+    return kNames[static_cast<std::size_t>(r)];
+}
+
+const Field* field_named(std::string_view name) {
+    for (const Field& f : kFields)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string shown(const BJ& bj, std::string_view name) {
+    const Field* f = field_named(name);
+    if (f == nullptr) throw std::out_of_range("no field is named " + std::string(name));
+    return f->show(bj);
+}
+
+} // namespace velmora
