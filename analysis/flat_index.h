@@ -27,6 +27,16 @@ public:
         ++count_;
     }
 
+    // Gives a key already held a new value, or holds it.
+    void assign(std::uint64_t key, int value) {
+        for (std::size_t i = home(key); slots_[i].key != 0; i = (i + 1) & mask_)
+            if (slots_[i].key == key) {
+                slots_[i].value = value;
+                return;
+            }
+        insert(key, value);
+    }
+
     void clear() {
         if (count_ == 0) return;
         std::fill(slots_.begin(), slots_.end(), Slot{});
