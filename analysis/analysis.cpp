@@ -428,6 +428,13 @@ struct Engine::Impl {
         if (nodes[at(i)].expanded) return;
         nodes[at(i)].expanded = true;
         const bool follows = families[at(nodes[at(i)].family)].follows;
+        // The children's lookups miss the cache: start them all at once.
+        for (int r = 0; r < kRanks; ++r) {
+            const Node& nd = nodes[at(i)];
+            const std::uint64_t offset = nd.offset + one_of(r);
+            node_index.prefetch(node_key(offset, nd.family));
+            comp_index.prefetch(offset | kKeyMark);
+        }
         for (int r = 0; r < kRanks; ++r) {
             const Node& nd = nodes[at(i)];
             if (comps[at(nd.comp)].n[at(r)] < 1) continue;

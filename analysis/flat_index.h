@@ -21,6 +21,10 @@ public:
         }
     }
 
+    // Starts loading the slot a lookup of `key` reads first, so that several lookups' cache
+    // misses overlap.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[home(key)]); }
+
     void insert(std::uint64_t key, int value) {
         if (2 * (count_ + 1) > slots_.size()) grow();
         place(key, value);
