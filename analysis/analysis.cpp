@@ -766,13 +766,30 @@ struct Engine::Impl {
         if (c.left - 1 < 2) return; // nothing to draw: the hand stands as it is
         // Hit and double against every up card at once: n_r times the child's value, less
         // the up card's own rank, over the cards left.
+        // The children's rows are two reads away, each likely a cache miss: start every
+        // child's first read, then every row's, before any is used.
+        for (int r = 0; r < kRanks; ++r) {
+            const int child = nd.child[at(r)];
+            if (child >= 0)
+                __builtin_prefetch(&nodes[at(child)]);
+            else if (child <= kLeaf)
+                __builtin_prefetch(&comps[at((kLeaf - child) / 32)]);
+        }
+        std::array<const double*, kCards> best{}, stood{};
+        for (int r = 0; r < kRanks; ++r) {
+            if (c.n[at(r)] == 0) continue;
+            rows_of(nd.child[at(r)], best[at(r)], stood[at(r)]);
+            __builtin_prefetch(best[at(r)]);
+            __builtin_prefetch(stood[at(r)]);
+            __builtin_prefetch(stood[at(r)] + kCards - 1);
+        }
         std::array<double, kCards> hit{}, dbl{};
         for (int r = 0; r < kRanks; ++r) {
             const std::size_t sr = at(r);
             const double n = c.n[sr];
             if (n == 0) continue;
-            const double *cv = nullptr, *cs = nullptr;
-            rows_of(nd.child[sr], cv, cs);
+            const double* cv = best[sr];
+            const double* cs = stood[sr];
             // Against an up card of this rank, one of the n is the up card.
             hit[sr] -= cv[sr];
             dbl[sr] -= cs[sr];
