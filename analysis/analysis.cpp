@@ -619,15 +619,43 @@ struct Engine::Impl {
     }
 
     // Runs job(i) for every i of every level, the last level first, each level once the one
-    // after it is done.
-    template <class Job> void in_levels(const std::vector<std::vector<int>>& levels, Job&& job) {
+    // after it is done. ahead(i, step) is called for the jobs to come, step 0 twelve jobs
+    // ahead, 1 six ahead and 2 three ahead, to start loading what job(i) reads.
+    template <class Job, class Ahead>
+    void in_levels(const std::vector<std::vector<int>>& levels, Job&& job, Ahead&& ahead) {
         constexpr std::size_t kChunk = 32;
+        constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
         for (std::size_t b = levels.size(); b-- > 0;) {
             const std::vector<int>& level = levels[b];
             in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
-                for (std::size_t k = c * kChunk; k < std::min((c + 1) * kChunk, level.size()); ++k)
+                const std::size_t end = std::min((c + 1) * kChunk, level.size());
+                for (std::size_t k = c * kChunk; k < end; ++k) {
+                    for (std::size_t step = 0; step < kAhead.size(); ++step)
+                        if (k + kAhead[step] < end) ahead(level[k + kAhead[step]], step);
                     job(level[k]);
+                }
             });
+        }
+    }
+
+    // Starts loading what value_node(i) reads of its own: the node, then its composition,
+    // then its stand values.
+    void load_ahead(std::size_t i, std::size_t step) const {
+        const Node& nd = nodes[i];
+        if (step == 0) {
+            __builtin_prefetch(&nd);
+            __builtin_prefetch(&nd.child.back());
+            return;
+        }
+        const Comp& c = comps[at(nd.comp)];
+        if (step == 1) {
+            __builtin_prefetch(&c);
+            return;
+        }
+        if (const int t = best_total(nd.hand); t <= 21) {
+            const double* known = &stands[stand_index(c, t)];
+            __builtin_prefetch(known);
+            __builtin_prefetch(known + kCards - 1);
         }
     }
 
@@ -746,7 +774,9 @@ struct Engine::Impl {
             by_size[size].push_back(static_cast<int>(i));
         }
         const std::uint16_t every = all_ups();
-        in_levels(by_size, [&](int i) { value_node(at(i), every); });
+        in_levels(
+            by_size, [&](int i) { value_node(at(i), every); },
+            [&](int i, std::size_t step) { load_ahead(at(i), step); });
     }
 
     // A node's values against every up card, its children's known.
