@@ -674,14 +674,13 @@ struct Engine::Impl {
     // True where neither hitting nor doubling can be worth as much as standing: a card that
     // does not bust wins at most the bet (twice it where the hand could still double later),
     // so a hit is worth at most that on the cards that do not bust, less the ones that do.
+    // `busting`: the composition's cards that would bust the hand, the up card among them.
     bool only_stand(const Comp& c, const Hand& hand, const Family& f, bool may_dbl,
-                    const double* stand_row, int up) const {
+                    const double* stand_row, int up, int busting) const {
         // The chance of a card that busts the hand, after the look.
         const int left = c.left - 1;
         if (left < 2) return false;
-        int busting = 0;
-        for (int r = 0; r < kRanks; ++r)
-            if (hand.hard + kValue[at(r)] > 21) busting += c.n[at(r)] - (r == up ? 1 : 0);
+        if (hand.hard + kValue[at(up)] > 21) --busting;
         double bust = static_cast<double>(busting) / left;
         if (const int x = peek_rank(up); x >= 0) {
             const int with_x = c.n[at(x)];
@@ -739,9 +738,12 @@ struct Engine::Impl {
                     const Family& f = families[at(parent.family)];
                     const bool dbl = may_double(h, f);
                     const double* stand_row = &stands[stand_index(c, po.total)];
+                    int busting = 0;
+                    for (int r = 0; r < kRanks; ++r)
+                        if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
                     std::uint16_t mask = 0;
                     for (int up : ups)
-                        if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up))
+                        if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
                             mask = static_cast<std::uint16_t>(mask | (1u << up));
                     if (mask != 0) {
                         const int made =
