@@ -201,7 +201,21 @@ struct Engine::Impl {
     std::vector<double> stands;
     std::vector<std::vector<int>> by_size;
     std::vector<Node> nodes;
-    std::vector<int> queue, deferred;
+    std::vector<int> queue;
+    // A hard 17 or more is held as a leaf until its stand values show whether drawing to it
+    // could pay (put_off()); node_index knows it by kLeaf - its place here until then.
+    struct PutOff {
+        int comp = 0, total = 0;
+        bool checked = false;
+        int node = -1; // made once drawing could pay
+    };
+    std::vector<PutOff> put_offs;
+    // The leaves waiting for that: the node, the rank of the card that makes the hand, and
+    // the hand's place in put_offs.
+    struct Pending {
+        int parent = 0, rank = 0, put_off = 0;
+    };
+    std::vector<Pending> deferred;
     // Per node, without the look: against each up card the best value (or the followed
     // play's), then against each the value of standing; and the play per up card.
     std::vector<double> rows;
@@ -243,6 +257,7 @@ struct Engine::Impl {
         nodes.clear();
         queue.clear();
         deferred.clear();
+        put_offs.clear();
         for (auto& f : split_family)
             f.fill(-1);
         for (auto& per_k : follower)
@@ -376,7 +391,8 @@ struct Engine::Impl {
     int node(std::uint64_t offset, int family, const Hand& h, int size, bool one_card = false,
              int link = -1) {
         const std::uint64_t key = node_key(offset, family);
-        if (const int found = node_index.find(key); found >= 0) return found;
+        const int found = node_index.find(key);
+        if (found >= 0) return found;
         const int comp = comp_of(offset);
         const Family& f = families[at(family)];
         Node nd;
@@ -391,21 +407,34 @@ struct Engine::Impl {
         nd.link = link;
         if (best_total(h) <= 21) ask(nd.comp, best_total(h));
         const int index = static_cast<int>(nodes.size());
-        node_index.insert(key, index);
-        nodes.push_back(nd);
-        if (!f.follows && !one_card && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11))
-            deferred.push_back(index);
+        if (found == -1)
+            node_index.insert(key, index);
         else
-            queue.push_back(index);
+            node_index.assign(key, index); // a hand put off until now
+        nodes.push_back(nd);
+        queue.push_back(index);
         return index;
     }
 
+    // Whether a hand of a family is put off as a leaf until its stand values are known: a hard
+    // 17 or more, which is drawn to only where drawing could pay.
+    static bool put_off(const Hand& h, const Family& f) {
+        return !f.follows && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11);
+    }
+
     // Makes a node's children. A follower's child whose hand the followed hand only stands on
-    // is a leaf: no node, just its composition's stand value.
+    // is a leaf: no node, just its composition's stand value; so is a hand put off.
     void expand(int i) {
         if (nodes[at(i)].expanded) return;
         nodes[at(i)].expanded = true;
         const bool follows = families[at(nodes[at(i)].family)].follows;
+        // The children's lookups miss the cache: start them all at once.
+        for (int r = 0; r < kRanks; ++r) {
+            const Node& nd = nodes[at(i)];
+            const std::uint64_t offset = nd.offset + one_of(r);
+            node_index.prefetch(node_key(offset, nd.family));
+            comp_index.prefetch(offset | kKeyMark);
+        }
         for (int r = 0; r < kRanks; ++r) {
             const Node& nd = nodes[at(i)];
             if (comps[at(nd.comp)].n[at(r)] < 1) continue;
@@ -414,7 +443,9 @@ struct Engine::Impl {
             if (h.hard <= 21) {
                 const std::uint64_t offset = nd.offset + one_of(r);
                 const int lead = follows && nd.link >= 0 ? nodes[at(nd.link)].child[at(r)] : -1;
-                if (follows && !draws_anywhere(lead)) {
+                if (put_off(h, families[at(nd.family)])) {
+                    c = put_off_child(i, r, offset, best_total(h));
+                } else if (follows && !draws_anywhere(lead)) {
                     const int comp = comp_of(offset);
                     ask(comp, best_total(h));
                     c = leaf(comp, best_total(h));
@@ -424,6 +455,25 @@ struct Engine::Impl {
             }
             nodes[at(i)].child[at(r)] = c;
         }
+    }
+
+    // Node i's child by a card of rank r, a hand put off: its node once drawing to it could
+    // pay, else its leaf, queued to be checked the first time it is seen.
+    int put_off_child(int i, int r, std::uint64_t offset, int total) {
+        const std::uint64_t key = node_key(offset, nodes[at(i)].family);
+        const int found = node_index.find(key);
+        if (found >= 0) return found;
+        int u = kLeaf - found;
+        if (found == -1) {
+            u = static_cast<int>(put_offs.size());
+            const int comp = comp_of(offset);
+            ask(comp, total);
+            put_offs.push_back({comp, total});
+            node_index.insert(key, kLeaf - u);
+        }
+        const PutOff& p = put_offs[at(u)];
+        if (!p.checked) deferred.push_back({i, r, u});
+        return leaf(p.comp, p.total);
     }
 
     // A node's play against an up card; a node never drawn to stands.
@@ -569,15 +619,43 @@ struct Engine::Impl {
     }
 
     // Runs job(i) for every i of every level, the last level first, each level once the one
-    // after it is done.
-    template <class Job> void in_levels(const std::vector<std::vector<int>>& levels, Job&& job) {
+    // after it is done. ahead(i, step) is called for the jobs to come, step 0 twelve jobs
+    // ahead, 1 six ahead and 2 three ahead, to start loading what job(i) reads.
+    template <class Job, class Ahead>
+    void in_levels(const std::vector<std::vector<int>>& levels, Job&& job, Ahead&& ahead) {
         constexpr std::size_t kChunk = 32;
+        constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
         for (std::size_t b = levels.size(); b-- > 0;) {
             const std::vector<int>& level = levels[b];
             in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
-                for (std::size_t k = c * kChunk; k < std::min((c + 1) * kChunk, level.size()); ++k)
+                const std::size_t end = std::min((c + 1) * kChunk, level.size());
+                for (std::size_t k = c * kChunk; k < end; ++k) {
+                    for (std::size_t step = 0; step < kAhead.size(); ++step)
+                        if (k + kAhead[step] < end) ahead(level[k + kAhead[step]], step);
                     job(level[k]);
+                }
             });
+        }
+    }
+
+    // Starts loading what value_node(i) reads of its own: the node, then its composition,
+    // then its stand values.
+    void load_ahead(std::size_t i, std::size_t step) const {
+        const Node& nd = nodes[i];
+        if (step == 0) {
+            __builtin_prefetch(&nd);
+            __builtin_prefetch(&nd.child.back());
+            return;
+        }
+        const Comp& c = comps[at(nd.comp)];
+        if (step == 1) {
+            __builtin_prefetch(&c);
+            return;
+        }
+        if (const int t = best_total(nd.hand); t <= 21) {
+            const double* known = &stands[stand_index(c, t)];
+            __builtin_prefetch(known);
+            __builtin_prefetch(known + kCards - 1);
         }
     }
 
@@ -596,25 +674,23 @@ struct Engine::Impl {
     // True where neither hitting nor doubling can be worth as much as standing: a card that
     // does not bust wins at most the bet (twice it where the hand could still double later),
     // so a hit is worth at most that on the cards that do not bust, less the ones that do.
-    bool only_stand(const Node& nd, const double* stand_row, int up) const {
-        const Comp& c = comps[at(nd.comp)];
+    // `busting`: the composition's cards that would bust the hand, the up card among them.
+    bool only_stand(const Comp& c, const Hand& hand, const Family& f, bool may_dbl,
+                    const double* stand_row, int up, int busting) const {
         // The chance of a card that busts the hand, after the look.
         const int left = c.left - 1;
         if (left < 2) return false;
-        int busting = 0;
-        for (int r = 0; r < kRanks; ++r)
-            if (nd.hand.hard + kValue[at(r)] > 21) busting += c.n[at(r)] - (r == up ? 1 : 0);
+        if (hand.hard + kValue[at(up)] > 21) --busting;
         double bust = static_cast<double>(busting) / left;
         if (const int x = peek_rank(up); x >= 0) {
             const int with_x = c.n[at(x)];
             const int others = left - with_x;
             if (others <= 0) return false;
-            const bool x_busts = nd.hand.hard + kValue[at(x)] > 21;
+            const bool x_busts = hand.hard + kValue[at(x)] > 21;
             bust = (x_busts ? static_cast<double>(with_x) / (left - 1) : 0) +
                    (busting - (x_busts ? with_x : 0)) * static_cast<double>(others - 1) /
                        (static_cast<double>(others) * (left - 1));
         }
-        const Family& f = families[at(nd.family)];
         const bool doubles_later =
             rules.doubling == Doubling::AnyHand && !(f.from_split && !rules.double_after_split);
         // Well clear of rounding: a play within this of standing is worked out in full.
@@ -623,7 +699,7 @@ struct Engine::Impl {
         const double most_hit = (1 - bust) * (doubles_later ? 2 : 1) - bust;
         if (most_hit >= stand_value - kMargin) return false;
         const double most_double = 2 * ((1 - bust) - bust);
-        return !nd.may_double || most_double < stand_value - kMargin;
+        return !may_dbl || most_double < stand_value - kMargin;
     }
 
     // Builds the graph from the nodes queued: every node is drawn to except the hard 17s and
@@ -650,18 +726,33 @@ struct Engine::Impl {
             }
             deal();
             if (deferred.empty()) break;
-            std::vector<int> waiting;
+            std::vector<Pending> waiting;
             std::swap(waiting, deferred);
-            for (int i : waiting) {
-                const Node& nd = nodes[at(i)];
-                const double* stand_row =
-                    &stands[stand_index(comps[at(nd.comp)], best_total(nd.hand))];
-                std::uint16_t mask = 0;
-                for (int up : ups)
-                    if (valid(nd, up) && !only_stand(nd, stand_row, up))
-                        mask = static_cast<std::uint16_t>(mask | (1u << up));
-                nodes[at(i)].draw_ups = mask;
-                if (mask != 0) queue.push_back(i);
+            for (const Pending& p : waiting) {
+                PutOff& po = put_offs[at(p.put_off)];
+                if (!po.checked) {
+                    po.checked = true;
+                    const Node& parent = nodes[at(p.parent)];
+                    const Comp& c = comps[at(po.comp)];
+                    const Hand h = plus(parent.hand, p.rank);
+                    const Family& f = families[at(parent.family)];
+                    const bool dbl = may_double(h, f);
+                    const double* stand_row = &stands[stand_index(c, po.total)];
+                    int busting = 0;
+                    for (int r = 0; r < kRanks; ++r)
+                        if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
+                    std::uint16_t mask = 0;
+                    for (int up : ups)
+                        if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
+                            mask = static_cast<std::uint16_t>(mask | (1u << up));
+                    if (mask != 0) {
+                        const int made =
+                            node(parent.offset + one_of(p.rank), parent.family, h, parent.size + 1);
+                        nodes[at(made)].draw_ups = mask;
+                        po.node = made;
+                    }
+                }
+                if (po.node >= 0) nodes[at(p.parent)].child[at(p.rank)] = po.node;
             }
             if (queue.empty()) break;
         }
@@ -685,7 +776,9 @@ struct Engine::Impl {
             by_size[size].push_back(static_cast<int>(i));
         }
         const std::uint16_t every = all_ups();
-        in_levels(by_size, [&](int i) { value_node(at(i), every); });
+        in_levels(
+            by_size, [&](int i) { value_node(at(i), every); },
+            [&](int i, std::size_t step) { load_ahead(at(i), step); });
     }
 
     // A node's values against every up card, its children's known.
@@ -705,13 +798,30 @@ struct Engine::Impl {
         if (c.left - 1 < 2) return; // nothing to draw: the hand stands as it is
         // Hit and double against every up card at once: n_r times the child's value, less
         // the up card's own rank, over the cards left.
+        // The children's rows are two reads away, each likely a cache miss: start every
+        // child's first read, then every row's, before any is used.
+        for (int r = 0; r < kRanks; ++r) {
+            const int child = nd.child[at(r)];
+            if (child >= 0)
+                __builtin_prefetch(&nodes[at(child)]);
+            else if (child <= kLeaf)
+                __builtin_prefetch(&comps[at((kLeaf - child) / 32)]);
+        }
+        std::array<const double*, kCards> best{}, stood{};
+        for (int r = 0; r < kRanks; ++r) {
+            if (c.n[at(r)] == 0) continue;
+            rows_of(nd.child[at(r)], best[at(r)], stood[at(r)]);
+            __builtin_prefetch(best[at(r)]);
+            __builtin_prefetch(stood[at(r)]);
+            __builtin_prefetch(stood[at(r)] + kCards - 1);
+        }
         std::array<double, kCards> hit{}, dbl{};
         for (int r = 0; r < kRanks; ++r) {
             const std::size_t sr = at(r);
             const double n = c.n[sr];
             if (n == 0) continue;
-            const double *cv = nullptr, *cs = nullptr;
-            rows_of(nd.child[sr], cv, cs);
+            const double* cv = best[sr];
+            const double* cs = stood[sr];
             // Against an up card of this rank, one of the n is the up card.
             hit[sr] -= cv[sr];
             dbl[sr] -= cs[sr];
@@ -1185,10 +1295,8 @@ double Engine::round(const Shoe& shoe, const Rules& rules) {
             if (shoe.count[at(a)] < 1 || shoe.count[at(b)] < (a == b ? 2 : 1)) continue;
             roots[at(a)][at(b)] = m.node(one_of(a) + one_of(b), 0, plus(plus(Hand{}, a), b), 2);
         }
-    // First two cards of 17 or more are drawn to too: their hit may be their best.
-    for (int i : m.deferred)
-        m.queue.push_back(i);
-    m.deferred.clear();
+    // First two cards of 17 or more are nodes of their own, drawn to: their hit may be their
+    // best.
     for (int pair = 0; pair < kRanks; ++pair)
         if (roots[at(pair)][at(pair)] >= 0) m.add_split(pair, 1, true);
     m.solve(true);

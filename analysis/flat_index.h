@@ -21,10 +21,24 @@ public:
         }
     }
 
+    // Starts loading the slot a lookup of `key` reads first, so that several lookups' cache
+    // misses overlap.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[home(key)]); }
+
     void insert(std::uint64_t key, int value) {
         if (2 * (count_ + 1) > slots_.size()) grow();
         place(key, value);
         ++count_;
+    }
+
+    // Gives a key already held a new value, or holds it.
+    void assign(std::uint64_t key, int value) {
+        for (std::size_t i = home(key); slots_[i].key != 0; i = (i + 1) & mask_)
+            if (slots_[i].key == key) {
+                slots_[i].value = value;
+                return;
+            }
+        insert(key, value);
     }
 
     void clear() {
