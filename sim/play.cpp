@@ -80,17 +80,8 @@ bool ShoePlayer::play(std::uint64_t shoe, Totals& totals, std::string* trace) {
         if (!round(number, totals)) break;
     const std::int64_t shoe_rounds = totals.rounds - rounds, shoe_won = totals.won - won;
     Totals::Outcomes& o = totals.outcomes;
-    std::int64_t* const fields[kEvents] = {&o.wins,
-                                           &o.losses,
-                                           &o.pushes,
-                                           &o.blackjacks,
-                                           &o.busts,
-                                           &o.surrenders,
-                                           &o.doubles,
-                                           &o.splits,
-                                           &o.insurances_taken,
-                                           &o.insurances_won,
-                                           &o.dealer_blackjacks};
+    static_assert(Totals::Outcomes::kCount == kEvents);
+    const auto fields = o.all();
     for (unsigned e = 0; e < kEvents; ++e)
         *fields[e] += static_cast<std::int64_t>((shoe_events_ >> (10 * e)) & 1023);
     if (shoe_rounds > 0) {

@@ -72,6 +72,21 @@ struct Totals {
         std::int64_t wins = 0, losses = 0, pushes = 0, blackjacks = 0, busts = 0, surrenders = 0,
                      doubles = 0, splits = 0, insurances_taken = 0, insurances_won = 0,
                      dealer_blackjacks = 0;
+        static constexpr std::size_t kCount = 11;
+        // The counters in the order above, for code that adds or stores them all.
+        std::array<std::int64_t*, kCount> all() {
+            return {&wins,
+                    &losses,
+                    &pushes,
+                    &blackjacks,
+                    &busts,
+                    &surrenders,
+                    &doubles,
+                    &splits,
+                    &insurances_taken,
+                    &insurances_won,
+                    &dealer_blackjacks};
+        }
         bool operator==(const Outcomes&) const = default;
     } outcomes;
 

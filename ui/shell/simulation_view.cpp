@@ -143,28 +143,20 @@ std::string about_rounds(double rounds) {
 
 // The totals in the journal's order (kSimulationTotalNames).
 std::array<std::int64_t*, journal::kSimulationTotals> totals_of(sim::Totals& t) {
-    sim::Totals::Outcomes& o = t.outcomes;
-    return {&t.rounds,
-            &t.hands,
-            &t.abandoned,
-            &t.bet,
-            &t.won,
-            &t.won_squared,
-            &t.batches,
-            &t.batch_won_squared,
-            &t.batch_won_rounds,
-            &t.batch_rounds_squared,
-            &o.wins,
-            &o.losses,
-            &o.pushes,
-            &o.blackjacks,
-            &o.busts,
-            &o.surrenders,
-            &o.doubles,
-            &o.splits,
-            &o.insurances_taken,
-            &o.insurances_won,
-            &o.dealer_blackjacks};
+    std::array<std::int64_t*, journal::kSimulationTotals> all{&t.rounds,
+                                                              &t.hands,
+                                                              &t.abandoned,
+                                                              &t.bet,
+                                                              &t.won,
+                                                              &t.won_squared,
+                                                              &t.batches,
+                                                              &t.batch_won_squared,
+                                                              &t.batch_won_rounds,
+                                                              &t.batch_rounds_squared};
+    const auto outcomes = t.outcomes.all();
+    static_assert(10 + sim::Totals::Outcomes::kCount == journal::kSimulationTotals);
+    std::copy(outcomes.begin(), outcomes.end(), all.begin() + 10);
+    return all;
 }
 
 double normal_density(double x, double mean, double sd) {
