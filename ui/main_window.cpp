@@ -61,6 +61,16 @@ constexpr int kStripTop = 4650, kStripHeight = 420;
 // The strip's font shrinks down to this for a long message (the journal's name a file).
 constexpr double kStripLeastPoints = 6.5;
 
+// A long message shrinks until it shows whole in its label.
+void shrink_to_fit(QLabel* label, QFont font) {
+    label->setFont(font);
+    while (label->heightForWidth(label->width()) > label->height() &&
+           font.pointSizeF() > kStripLeastPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+}
+
 // Everything but the rank row and the hand slots, which follow their own tables. Regions:
 // the shoe panel top left, the round buttons under the rank row, the dealer's hand on the left,
 // the advice and the counts in the centre, the player's totals and the split buttons, the
@@ -168,7 +178,7 @@ const Control kControls[] = {
      "Click this if you choose to NOT split your hand this time.", {6390, 2280, 870, 315},
      kPlain},
     // Which split hand is in play and the key that completes it, beside the H buttons.
-    {"splitHand", Kind::Label, "", nullptr, {5040, 2340, 1300, 1470}, kBold},
+    {"splitHand", Kind::Label, "", nullptr, {5040, 2340, 1300, 780}, kBold},
 
     // Player's hand.
     {"Option1_1", Kind::Option, "Player", "Activated when entering YOUR cards.",
@@ -476,6 +486,8 @@ void MainWindow::render_split(const BJ& bj) {
     ink.setColor(QPalette::WindowText, warn ? colour(kRed) : palette().color(QPalette::WindowText));
     split_hand_->setPalette(ink);
     split_hand_->setText(text);
+    // Above the window buttons: a long text shrinks rather than runs under them.
+    shrink_to_fit(split_hand_, sans(kBasePoints, true));
 }
 
 void MainWindow::notice(const std::string& text) {
@@ -483,15 +495,8 @@ void MainWindow::notice(const std::string& text) {
     const QString all = notices_.join("\n");
     strip_->setAutoFillBackground(true);
     strip_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // A long message shrinks until it shows whole.
-    QFont font = sans(kBasePoints);
-    strip_->setFont(font);
     strip_->setText(all);
-    while (strip_->heightForWidth(strip_->width()) > strip_->height() &&
-           font.pointSizeF() > kStripLeastPoints) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        strip_->setFont(font);
-    }
+    shrink_to_fit(strip_, sans(kBasePoints));
     strip_->setToolTip(all);
 }
 
