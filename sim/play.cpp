@@ -8,7 +8,6 @@
 
 #include "sim/cards.h"
 #include "sim/rng.h"
-#include "strategy/tables.h"
 
 namespace velmora::sim {
 namespace {
@@ -61,9 +60,10 @@ void append_card(std::string& out, char who, Rank card) {
 Tables::Tables(const Config& config) : counts(CountTable::of(decks_of(config.rules))) {}
 
 ShoePlayer::ShoePlayer(const Config& config, const Tables& tables)
-    : config_(config), advice_(config.rules), counts_(*tables.counts), tc_zero_(counts_.zero()),
-      tc_stride_(counts_.stride()), rules_(config.rules), decks_(decks_of(config.rules)),
-      max_hands_(max_hands_of(config.rules)), ace_adjusted_(config.rules[Key::ASC]) {
+    : config_(config), advice_(config.rules), passes_(config.rules), counts_(*tables.counts),
+      tc_zero_(counts_.zero()), tc_stride_(counts_.stride()), rules_(config.rules),
+      decks_(decks_of(config.rules)), max_hands_(max_hands_of(config.rules)),
+      ace_adjusted_(config.rules[Key::ASC]) {
     for (std::size_t r = 0; r < kRankCount; ++r)
         for (int i = 0; i < decks_ * kRanks[r].per_deck; ++i)
             sorted_[static_cast<std::size_t>(size_++)] = static_cast<Rank>(r);
@@ -213,7 +213,7 @@ void ShoePlayer::deal_and_play(int bet) {
     bool insured = false;
     offered_ = up == 11;
     if (offered_) {
-        insured = tc_ >= tables::insurance::kTakeFrom;
+        insured = advice_.insures(tc_);
         if (insured) events_ += one(InsuranceTaken);
         if (trace_) {
             steps_ += insured ? ",{\"insurance\":\"Take Insurance\",\"play\":\"insure\"}"
@@ -300,12 +300,11 @@ void ShoePlayer::count_more(Rank card, char who) {
         watching_ = deferred_ = true;
         deferred_tc_ = tc_;
     } else if (watching_ && dl_n_ == 1) {
-        const HandView h = hands_[0].view();
         if (deferred_) {
             deferred_ = false;
-            advice_pass(rules_, h, value(dealer_[0]), deferred_tc_, state_);
+            pass(hands_[0], deferred_tc_);
         }
-        advice_pass(rules_, h, value(dealer_[0]), tc_, state_);
+        pass(hands_[0], tc_);
     }
 }
 
@@ -319,7 +318,7 @@ inline void ShoePlayer::to_player(Hand& h, Rank card) {
     h.hard += v;
     h.aces += card == Rank::A;
     pl_n_ = h.n;
-    state_.counted = false; // a card into the player's hand is a new hand for the split count
+    state_.split.counted = false; // a card into the player's hand is a new hand for the split count
     if (dealing_ && h.n == 2 && h.first == h.second) pair_dealt_ = extra_ = true;
     count(card, 'P');
 }
@@ -340,9 +339,9 @@ void ShoePlayer::to_other(int seat, Rank card) {
     count(card, 'O');
 }
 
-void ShoePlayer::trace_decision(Word advice, const char* play) {
+void ShoePlayer::trace_decision(Play advice, const char* play) {
     steps_ += ",{\"advice\":\"";
-    steps_ += text(advice);
+    steps_ += word(advice);
     steps_ += "\",\"play\":\"";
     steps_ += play;
     steps_ += "\"}";
@@ -365,16 +364,16 @@ void ShoePlayer::player_turn() {
         if (hand_count_ > 1) {
             static constexpr const char* kButtons[] = {"h1", "h2", "h3", "h4"};
             press(kButtons[i]);
-            state_.counted = false;
+            state_.split.counted = false;
             // Each H button but the last hand's brings the next hand back to the pair's card.
             if (i + 1 < hand_count_) pl_n_ = 1;
         }
     }
 }
 
-inline Word ShoePlayer::decide(const Hand& h) {
+inline Play ShoePlayer::decide(const Hand& h) {
     const int up_rank = static_cast<int>(dealer_[0]);
-    Word w;
+    Play w;
     if (hand_count_ == 1 && h.n == 2) {
         // The hand as dealt: a pair's word is the one its passes left; any other hand's is the
         // same after one pass as after many.
@@ -382,7 +381,7 @@ inline Word ShoePlayer::decide(const Hand& h) {
             w = advice_.first(static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]), up_rank,
                               tc_);
             // A pair's one pass: its split advice is counted into the round's state.
-            if (w == Word::Split) advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+            if (w == Play::Split) pass(h, tc_);
             deferred_ = false;
         } else {
             w = state_.resp;
@@ -390,7 +389,7 @@ inline Word ShoePlayer::decide(const Hand& h) {
     } else if (h.n > 2) {
         w = advice_.hit(h.total(), h.soft(), up_rank, tc_);
     } else {
-        advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+        pass(h, tc_);
         w = state_.resp;
     }
     state_.resp = w;
@@ -402,11 +401,11 @@ void ShoePlayer::play_hand(int index) {
     if (h.n == 1) to_player(h, draw()); // a hand from a split takes its second card
     for (;;) {
         if (h.total() >= 21) return;
-        Word w = decide(h);
+        Play w = decide(h);
         // A split ace under the one-card rule takes no more cards, unless split again.
         const bool one_card = hand_count_ > 1 && h.first == 11 && rules_.sa1;
-        if (one_card && !(w == Word::Split && may_split(h))) return;
-        if (w == Word::Split) {
+        if (one_card && !(w == Play::Split && may_split(h))) return;
+        if (w == Play::Split) {
             if (may_split(h)) {
                 decision(w, "split");
                 press("split");
@@ -416,21 +415,21 @@ void ShoePlayer::play_hand(int index) {
             }
             decision(w, "nosplit");
             press("nosplit");
-            decline_and_advise(rules_, h.view(), value(dealer_[0]), tc_, state_);
+            pass(h, tc_, true);
             w = state_.resp;
         }
-        if (w == Word::Stand || w == Word::None) {
+        if (w == Play::Stand || w == Play::None) {
             decision(w, "stand");
             return;
         }
-        if (w == Word::Double && may_double(h)) {
+        if (w == Play::Double && may_double(h)) {
             decision(w, "double");
             h.doubled = true;
             events_ += one(Double);
             to_player(h, draw());
             return;
         }
-        if (w == Word::Surrender && rules_.surr && hand_count_ == 1 && h.n == 2) {
+        if (w == Play::Surrender && rules_.surr && hand_count_ == 1 && h.n == 2) {
             decision(w, "surrender");
             h.surrendered = true;
             return;
@@ -456,8 +455,8 @@ void ShoePlayer::split(Hand& h) {
     h.hard = h.first;
     h.aces = next.aces;
     pl_n_ = 1;
-    state_.counted = false;
-    advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+    state_.split.counted = false;
+    pass(h, tc_);
 }
 
 void ShoePlayer::others_turn(int seat) {

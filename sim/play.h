@@ -46,7 +46,6 @@ private:
         bool doubled = false, surrendered = false;
         const char* result = "";
         int won = 0; // half units
-        HandView view() const { return view_of(n, first, n > 1 ? second : 0, hard, aces); }
         // Emptied field by field: assigning a fresh Hand copies it through the stack, slower.
         void clear() {
             n = hard = aces = won = first = second = 0;
@@ -70,7 +69,12 @@ private:
     void deal_and_play(int bet);
     void player_turn();
     void play_hand(int index);
-    [[gnu::always_inline]] Word decide(const Hand& h);
+    [[gnu::always_inline]] Play decide(const Hand& h);
+    // The pass over a hand of one or two cards, into the round's state; NoSplit's if `declined`.
+    void pass(const Hand& h, int tc, bool declined = false) {
+        passes_.pass(h.n, static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]),
+                     static_cast<int>(dealer_[0]), tc, declined, state_);
+    }
     void split(Hand& h);
     void others_turn(int seat);
     void dealer_turn();
@@ -85,25 +89,34 @@ private:
     [[gnu::always_inline]] void to_player(Hand& h, Rank card);
     [[gnu::always_inline]] void to_dealer(Rank card);
     void to_other(int seat, Rank card);
-    void decision(Word advice, const char* play) {
+    void decision(Play advice, const char* play) {
         if (trace_) trace_decision(advice, play);
     }
     void press(const char* button) {
         if (trace_) trace_press(button);
     }
-    void trace_decision(Word advice, const char* play);
+    void trace_decision(Play advice, const char* play);
     void trace_press(const char* button);
     void write_trace(std::int64_t number, int bet, int shown_bet, bool shuffle, bool abandoned);
 
     bool may_double(const Hand& h) const;
     bool may_split(const Hand& h) const;
 
+    // What the rules allow the player, as the table's buttons do.
+    struct Allowed {
+        explicit Allowed(const velmora::Config& c)
+            : dd1(c[Key::DD1]), dd2(c[Key::DD2]), dd3(c[Key::DD3]), sa1(c[Key::SA1]),
+              das(c[Key::DAS]), nors(c[Key::Nors]), surr(c[Key::Surr]) {}
+        bool dd1, dd2, dd3, sa1, das, nors, surr;
+    };
+
     const Config& config_;
-    FastAdvice advice_;
+    AdviceTables advice_;
+    PassMemo passes_;
     const CountTable& counts_;
     const std::int8_t* const tc_zero_; // counts_'s true counts, running count 0
     const int tc_stride_;
-    const AdviceRules rules_;
+    const Allowed rules_;
     const int decks_, max_hands_;
     const bool ace_adjusted_; // ASC: the bet follows the ace-adjusted true count
 
