@@ -57,13 +57,13 @@ void append_card(std::string& out, char who, Rank card) {
 
 } // namespace
 
-Tables::Tables(const Config& config) : counts(CountTable::of(decks_of(config.rules))) {}
+Tables::Tables(const Config& config)
+    : counts(CountTable::of(decks_of(config.rules))), advice(AdviceTables::of(config.rules)) {}
 
 ShoePlayer::ShoePlayer(const Config& config, const Tables& tables)
-    : config_(config), advice_(config.rules), passes_(config.rules), counts_(*tables.counts),
-      tc_zero_(counts_.zero()), tc_stride_(counts_.stride()), rules_(config.rules),
-      decks_(decks_of(config.rules)), max_hands_(max_hands_of(config.rules)),
-      ace_adjusted_(config.rules[Key::ASC]) {
+    : config_(config), advice_(*tables.advice), counts_(*tables.counts), tc_zero_(counts_.zero()),
+      tc_stride_(counts_.stride()), rules_(config.rules), decks_(decks_of(config.rules)),
+      max_hands_(max_hands_of(config.rules)), ace_adjusted_(config.rules[Key::ASC]) {
     for (std::size_t r = 0; r < kRankCount; ++r)
         for (int i = 0; i < decks_ * kRanks[r].per_deck; ++i)
             sorted_[static_cast<std::size_t>(size_++)] = static_cast<Rank>(r);
@@ -182,7 +182,7 @@ bool ShoePlayer::round(std::int64_t number, Totals& t) {
     return !shuffle;
 }
 
-void ShoePlayer::deal_and_play(int bet) {
+inline void ShoePlayer::deal_and_play(int bet) {
     const int seats = config_.seats;
     const int me = config_.seat - 1;
     hand_count_ = 1;
@@ -353,7 +353,7 @@ void ShoePlayer::trace_press(const char* button) {
     steps_ += "\"}";
 }
 
-void ShoePlayer::player_turn() {
+inline void ShoePlayer::player_turn() {
     // From here on the cards are the player's own: the pair's passes are done.
     watching_ = false;
     extra_ = trace_ != nullptr;
@@ -396,7 +396,7 @@ inline Play ShoePlayer::decide(const Hand& h) {
     return w;
 }
 
-void ShoePlayer::play_hand(int index) {
+inline void ShoePlayer::play_hand(int index) {
     Hand& h = hands_[static_cast<std::size_t>(index)];
     if (h.n == 1) to_player(h, draw()); // a hand from a split takes its second card
     for (;;) {
@@ -482,7 +482,7 @@ void ShoePlayer::others_turn(int seat) {
     o.bust = o.low > 21;
 }
 
-void ShoePlayer::dealer_turn() {
+inline void ShoePlayer::dealer_turn() {
     bool live = false;
     for (int i = 0; i < hand_count_; ++i) {
         const Hand& h = hands_[static_cast<std::size_t>(i)];
@@ -500,41 +500,42 @@ void ShoePlayer::dealer_turn() {
         to_dealer(draw());
 }
 
-void ShoePlayer::settle(int bet) {
-    const int dealer = dealer_total();
-    net_ = 0;
+inline void ShoePlayer::settle(int bet) {
+    // The outcome of each hand as one of six, worked out without a branch on the cards: which
+    // one it is varies from hand to hand beyond any prediction. Units won in bets and stakes.
+    struct Outcome {
+        const char* result;
+        Event event;
+        int per_bet, per_stake;
+    };
+    static constexpr Outcome kOutcomes[] = {
+        {"Lose", Loss, 0, -1},
+        {"Push", Push, 0, 0},
+        {"Win", Win, 0, 1},
+        {"BUST!", Bust, 0, -1},
+        {"Blackjack!", Blackjack, 3, 0},
+        {"Srnd", Surrender, -1, 0},
+    };
+    // A dealer who busts beats no hand that stands.
+    const int dealer = dealer_total() > 21 ? 0 : dealer_total();
+    int net = 0;
+    Events events = 0;
     for (int i = 0; i < hand_count_; ++i) {
         Hand& h = hands_[static_cast<std::size_t>(i)];
-        const int stake = 2 * bet * (h.doubled ? 2 : 1);
         const int total = h.total();
-        if (h.surrendered) {
-            h.result = "Srnd";
-            h.won = -bet;
-            events_ += one(Surrender);
-        } else if (total > 21) {
-            h.result = "BUST!";
-            h.won = -stake;
-            events_ += one(Bust);
-        } else if (hand_count_ == 1 && h.n == 2 && total == 21) {
-            h.result = "Blackjack!";
-            h.won = 3 * bet;
-            events_ += one(Blackjack);
-        } else if (dealer > 21 || total > dealer) {
-            h.result = "Win";
-            h.won = stake;
-            events_ += one(Win);
-        } else if (total == dealer) {
-            h.result = "Push";
-            h.won = 0;
-            events_ += one(Push);
-        } else {
-            h.result = "Lose";
-            h.won = -stake;
-            events_ += one(Loss);
-        }
-        net_ += h.won;
+        const bool natural = hand_count_ == 1 && h.n == 2 && total == 21;
+        int o = (total >= dealer) + (total > dealer);
+        o = natural ? 4 : o;
+        o = total > 21 ? 3 : o;
+        o = h.surrendered ? 5 : o;
+        const Outcome& out = kOutcomes[o];
+        h.result = out.result;
+        h.won = out.per_bet * bet + out.per_stake * 2 * bet * (h.doubled ? 2 : 1);
+        events += one(out.event);
+        net += h.won;
     }
-    net_ += insurance_won_;
+    events_ += events;
+    net_ = net + insurance_won_;
 }
 
 bool ShoePlayer::may_double(const Hand& h) const {

@@ -20,6 +20,7 @@ namespace velmora::sim {
 struct Tables {
     explicit Tables(const Config& config);
     std::shared_ptr<const CountTable> counts;
+    std::shared_ptr<const AdviceTables> advice;
 };
 
 class ShoePlayer {
@@ -34,9 +35,10 @@ private:
 
     // A hand's best total from its plain sum (aces at 11) and its aces: one ace at 11 while the
     // hand stays at 21 or under. The same as the working total of the table's totals.
+    // Without a branch: whether an ace counts 11 is as hard to predict as the cards.
     static int best_total(int hard, int aces) {
         const int low = hard - 10 * aces;
-        return aces > 0 && low <= 11 ? low + 10 : low;
+        return low + 10 * static_cast<int>((aces > 0) & (low <= 11));
     }
 
     struct Hand {
@@ -66,19 +68,21 @@ private:
     void start_shoe(std::uint64_t shoe);
     // False when the shoe ends with this round: the cut card is out, or the round was abandoned.
     bool round(std::int64_t number, Totals& shoe_totals);
-    void deal_and_play(int bet);
-    void player_turn();
-    void play_hand(int index);
+    // The round's steps, inlined into it: as calls they would save and restore the registers
+    // that carry the round, some 15 instructions a call.
+    [[gnu::always_inline]] void deal_and_play(int bet);
+    [[gnu::always_inline]] void player_turn();
+    [[gnu::always_inline]] void play_hand(int index);
     [[gnu::always_inline]] Play decide(const Hand& h);
     // The pass over a hand of one or two cards, into the round's state; NoSplit's if `declined`.
     void pass(const Hand& h, int tc, bool declined = false) {
-        passes_.pass(h.n, static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]),
+        advice_.pass(h.n, static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]),
                      static_cast<int>(dealer_[0]), tc, declined, state_);
     }
     void split(Hand& h);
     void others_turn(int seat);
-    void dealer_turn();
-    void settle(int bet);
+    [[gnu::always_inline]] void dealer_turn();
+    [[gnu::always_inline]] void settle(int bet);
 
     [[gnu::always_inline]] Rank draw();
     [[gnu::noinline]] void shuffle_more();
@@ -111,8 +115,7 @@ private:
     };
 
     const Config& config_;
-    AdviceTables advice_;
-    PassMemo passes_;
+    const AdviceTables& advice_;
     const CountTable& counts_;
     const std::int8_t* const tc_zero_; // counts_'s true counts, running count 0
     const int tc_stride_;
