@@ -496,6 +496,30 @@ inline void ShoePlayer::dealer_turn() {
             live = live || (!o.natural && !o.bust);
         }
     if (!live) return;
+    if (!extra_ && ready_ - pos_ >= kSlots) {
+        // The usual draw with the counts in registers: no card needs more than its count, the
+        // true count waits for the round's end, and the shuffled stretch holds every card the
+        // dealer's slots can take.
+        int n = dealer_n_, hard = dealer_hard_, aces = dealer_aces_;
+        int rc = rc_, aces_left = aces_left_, pos = pos_;
+        while (best_total(hard, aces) < 17) {
+            if (n == kSlots) abandon();
+            const Rank card = cards_[static_cast<std::size_t>(pos++)];
+            dealer_[static_cast<std::size_t>(n++)] = card;
+            hard += value(card);
+            aces += card == Rank::A;
+            rc += tag(card);
+            aces_left -= card == Rank::A;
+        }
+        left_ -= pos - pos_;
+        pos_ = pos;
+        dealer_n_ = dl_n_ = n;
+        dealer_hard_ = hard;
+        dealer_aces_ = aces;
+        rc_ = rc;
+        aces_left_ = aces_left;
+        return;
+    }
     while (dealer_total() < 17)
         to_dealer(draw());
 }
