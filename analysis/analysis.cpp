@@ -207,7 +207,8 @@ struct Engine::Impl {
     struct PutOff {
         int comp = 0, total = 0;
         bool checked = false;
-        int node = -1; // made once drawing could pay
+        std::uint16_t draw_ups = 0; // where drawing to it could pay, once checked
+        int node = -1;              // made once drawing could pay
     };
     std::vector<PutOff> put_offs;
     // The leaves waiting for that: the node, the rank of the card that makes the hand, and
@@ -215,7 +216,7 @@ struct Engine::Impl {
     struct Pending {
         int parent = 0, rank = 0, put_off = 0;
     };
-    std::vector<Pending> deferred;
+    std::vector<Pending> deferred, checks;
     // Per node, without the look: against each up card the best value (or the followed
     // play's), then against each the value of standing; and the play per up card.
     std::vector<double> rows;
@@ -702,6 +703,26 @@ struct Engine::Impl {
         return !may_dbl || most_double < stand_value - kMargin;
     }
 
+    // The up cards against which drawing to a hand put off could pay: its parent's hand with
+    // one more card, from its composition.
+    std::uint16_t draw_mask(const Pending& p) const {
+        const PutOff& po = put_offs[at(p.put_off)];
+        const Node& parent = nodes[at(p.parent)];
+        const Comp& c = comps[at(po.comp)];
+        const Hand h = plus(parent.hand, p.rank);
+        const Family& f = families[at(parent.family)];
+        const bool dbl = may_double(h, f);
+        const double* stand_row = &stands[stand_index(c, po.total)];
+        int busting = 0;
+        for (int r = 0; r < kRanks; ++r)
+            if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
+        std::uint16_t mask = 0;
+        for (int up : ups)
+            if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
+                mask = static_cast<std::uint16_t>(mask | (1u << up));
+        return mask;
+    }
+
     // Builds the graph from the nodes queued: every node is drawn to except the hard 17s and
     // more put off until their stand values are known, and then only where drawing could pay.
     // A follower draws where the hand it follows hits or doubles.
@@ -728,29 +749,29 @@ struct Engine::Impl {
             if (deferred.empty()) break;
             std::vector<Pending> waiting;
             std::swap(waiting, deferred);
+            // The checks read only what is built and dealt so far: they run on every thread,
+            // then the hands that could pay are made in the order they were put off.
+            checks.clear();
             for (const Pending& p : waiting) {
                 PutOff& po = put_offs[at(p.put_off)];
-                if (!po.checked) {
-                    po.checked = true;
+                if (po.checked) continue;
+                po.checked = true;
+                checks.push_back(p);
+            }
+            constexpr std::size_t kChunk = 64;
+            in_parallel((checks.size() + kChunk - 1) / kChunk, 4, [&](std::size_t job, Work&) {
+                const std::size_t end = std::min((job + 1) * kChunk, checks.size());
+                for (std::size_t j = job * kChunk; j < end; ++j)
+                    put_offs[at(checks[j].put_off)].draw_ups = draw_mask(checks[j]);
+            });
+            for (const Pending& p : waiting) {
+                PutOff& po = put_offs[at(p.put_off)];
+                if (po.draw_ups != 0 && po.node < 0) {
                     const Node& parent = nodes[at(p.parent)];
-                    const Comp& c = comps[at(po.comp)];
-                    const Hand h = plus(parent.hand, p.rank);
-                    const Family& f = families[at(parent.family)];
-                    const bool dbl = may_double(h, f);
-                    const double* stand_row = &stands[stand_index(c, po.total)];
-                    int busting = 0;
-                    for (int r = 0; r < kRanks; ++r)
-                        if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
-                    std::uint16_t mask = 0;
-                    for (int up : ups)
-                        if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
-                            mask = static_cast<std::uint16_t>(mask | (1u << up));
-                    if (mask != 0) {
-                        const int made =
-                            node(parent.offset + one_of(p.rank), parent.family, h, parent.size + 1);
-                        nodes[at(made)].draw_ups = mask;
-                        po.node = made;
-                    }
+                    const int made = node(parent.offset + one_of(p.rank), parent.family,
+                                          plus(parent.hand, p.rank), parent.size + 1);
+                    nodes[at(made)].draw_ups = po.draw_ups;
+                    po.node = made;
                 }
                 if (po.node >= 0) nodes[at(p.parent)].child[at(p.rank)] = po.node;
             }
