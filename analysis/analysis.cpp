@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -124,6 +125,13 @@ constexpr int kMaxFurther = 2;
 // per hand that settles with another card.
 constexpr int kMaxShoes = 5;
 
+// Gives a working table at least `size` places. It keeps the places of earlier questions, which
+// are written before they are read: filling them again would take each of their cache lines
+// back from the threads that wrote them last.
+template <class T> void grow(std::vector<T>& v, std::size_t size) {
+    if (v.size() < size) v.resize(std::max(size, 2 * v.size()));
+}
+
 } // namespace
 
 struct Engine::Impl {
@@ -199,6 +207,7 @@ struct Engine::Impl {
     // The value of standing, per composition, slot and up card, worked out as if the dealer had
     // not looked: a dealer's blackjack takes the bet (see peeked()).
     std::vector<double> stands;
+    std::size_t stands_used = 0; // its places in use; the rest are kept for later questions
     std::vector<std::vector<int>> by_size;
     std::vector<Node> nodes;
     std::vector<int> queue;
@@ -254,7 +263,7 @@ struct Engine::Impl {
         comp_index.clear();
         node_index.clear();
         comps.clear();
-        stands.clear();
+        stands_used = 0;
         nodes.clear();
         queue.clear();
         deferred.clear();
@@ -294,8 +303,6 @@ struct Engine::Impl {
         comp_index.insert(key, index);
         return index;
     }
-
-    bool valid(const Node& nd, int up) const { return comps[at(nd.comp)].n[at(up)] >= 1; }
 
     // The chance that the hole card makes a blackjack, as the player who has seen the cards out
     // of the composition and `up` judges it before the look.
@@ -355,6 +362,13 @@ struct Engine::Impl {
     void ask(int comp, int total) {
         Comp& c = comps[at(comp)];
         c.asked |= 1u << key_of(c, total);
+    }
+
+    // ask() from several threads at once, for compositions made before they started.
+    void ask_shared(int comp, int total) {
+        Comp& c = comps[at(comp)];
+        std::atomic_ref<std::uint32_t>(c.asked).fetch_or(1u << key_of(c, total),
+                                                         std::memory_order_relaxed);
     }
 
     static int leaf(int comp, int total) { return kLeaf - (comp * 32 + total); }
@@ -423,12 +437,11 @@ struct Engine::Impl {
         return !f.follows && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11);
     }
 
-    // Makes a node's children. A follower's child whose hand the followed hand only stands on
-    // is a leaf: no node, just its composition's stand value; so is a hand put off.
+    // Makes a node's children. A hand put off is a leaf: no node, just its composition's stand
+    // value, until drawing to it could pay.
     void expand(int i) {
         if (nodes[at(i)].expanded) return;
         nodes[at(i)].expanded = true;
-        const bool follows = families[at(nodes[at(i)].family)].follows;
         // The children's lookups miss the cache: start them all at once.
         for (int r = 0; r < kRanks; ++r) {
             const Node& nd = nodes[at(i)];
@@ -443,16 +456,10 @@ struct Engine::Impl {
             int c = kBust;
             if (h.hard <= 21) {
                 const std::uint64_t offset = nd.offset + one_of(r);
-                const int lead = follows && nd.link >= 0 ? nodes[at(nd.link)].child[at(r)] : -1;
-                if (put_off(h, families[at(nd.family)])) {
+                if (put_off(h, families[at(nd.family)]))
                     c = put_off_child(i, r, offset, best_total(h));
-                } else if (follows && !draws_anywhere(lead)) {
-                    const int comp = comp_of(offset);
-                    ask(comp, best_total(h));
-                    c = leaf(comp, best_total(h));
-                } else {
-                    c = node(offset, nd.family, h, nd.size + 1, false, lead);
-                }
+                else
+                    c = node(offset, nd.family, h, nd.size + 1);
             }
             nodes[at(i)].child[at(r)] = c;
         }
@@ -537,9 +544,10 @@ struct Engine::Impl {
             if (missing == 0) continue;
             // Room for every slot or total asked for, the ones known moved along.
             const Comp old = c;
-            c.first = static_cast<int>(stands.size());
+            c.first = static_cast<int>(stands_used);
             c.known = c.asked;
-            stands.resize(stands.size() + bits(c.asked) * kCards);
+            stands_used += bits(c.asked) * kCards;
+            grow(stands, stands_used);
             for (std::uint32_t rest = old.known; rest != 0; rest &= rest - 1) {
                 std::size_t key = 0;
                 while ((rest >> key & 1u) == 0)
@@ -552,6 +560,10 @@ struct Engine::Impl {
                 waiting[missing].push_back(static_cast<int>(i));
                 continue;
             }
+            // An up card the composition cannot deal is worth 0 here: a hand that draws the
+            // last of its rank reads it with no weight.
+            for (int t = 0; t <= 21; ++t)
+                if (missing >> t & 1u) std::fill_n(&stand_at(i, t, 0), kCards, 0.0);
             for (int up : ups) {
                 if (c.n[at(up)] < 1) continue;
                 Counts k{c.n, c.left - 1};
@@ -602,6 +614,10 @@ struct Engine::Impl {
     // Each thread's own room for the stand pass.
     struct Work {
         std::vector<double> scratch, out;
+        // For grow_followers(): per node followed, its follower's place in the family's Grown
+        // (-1 while there is none), and the places still to expand.
+        std::vector<int> follower_of;
+        std::vector<int> stack;
     };
     static constexpr std::size_t kMaxThreads = 4;
     std::array<Work, kMaxThreads> work;
@@ -725,7 +741,7 @@ struct Engine::Impl {
 
     // Builds the graph from the nodes queued: every node is drawn to except the hard 17s and
     // more put off until their stand values are known, and then only where drawing could pay.
-    // A follower draws where the hand it follows hits or doubles.
+    // The followers are built apart (build_followers()).
     void build() {
         const std::uint16_t every = all_ups();
         while (true) {
@@ -734,14 +750,7 @@ struct Engine::Impl {
                 queue.pop_back();
                 Node& nd = nodes[at(i)];
                 const Family& f = families[at(nd.family)];
-                std::uint16_t mask = nd.draw_ups != 0 ? nd.draw_ups : every;
-                if (f.follows && !nd.one_card) {
-                    mask = 0;
-                    if (nd.link >= 0)
-                        for (int up : ups)
-                            if (valid(nd, up) && play_of(nd.link, up) != kStand)
-                                mask = static_cast<std::uint16_t>(mask | (1u << up));
-                }
+                const std::uint16_t mask = nd.draw_ups != 0 ? nd.draw_ups : every;
                 nd.draw_ups = mask;
                 if (mask != 0 && (nd.one_card || !f.no_draw)) expand(i);
             }
@@ -779,13 +788,190 @@ struct Engine::Impl {
         }
     }
 
+    // A follower family's hands beyond its one-card node, worked out on a thread of its own:
+    // they hang on the nodes they follow, so no lookup of other families' hands is needed, and
+    // the compositions already known are found without being changed. Merged into the graph
+    // afterwards (merge_followers()).
+    struct Grown {
+        struct Member {
+            std::uint64_t offset = 0;
+            Hand hand;
+            int size = 0;
+            int link = -1;
+            int comp = -1; // -1 until made
+            bool expanded = false;
+            std::uint16_t draw_ups = 0;
+            std::array<int, kCards> child{}; // a place here, kBust, kNone or kLeaf - a leaf's
+        };
+        struct Leaf {
+            std::uint64_t offset = 0;
+            int total = 0;
+            int comp = -1;
+        };
+        std::vector<Member> hands; // the one-card node first
+        std::vector<Leaf> leaves;
+    };
+    std::vector<Grown> grown;
+    // A follower's composition not made when it was grown: where its number goes, and the
+    // total it is asked for.
+    struct Fresh {
+        std::uint64_t offset;
+        int* comp;
+        int total;
+    };
+    std::vector<Fresh> fresh;
+
+    int known_comp(std::uint64_t offset) const { return comp_index.find(offset | kKeyMark); }
+
+    // Follower family `node(root).family`'s hands, as build() would make them: a hand draws
+    // where the hand it follows hits or doubles and the up card can be dealt; a child the
+    // followed hand only stands on is a leaf.
+    void grow_followers(int root, Grown& out, Work& w) {
+        out.hands.clear();
+        out.leaves.clear();
+        const Node& top = nodes[at(root)];
+        const Family& f = families[at(top.family)];
+        const std::uint16_t every = all_ups();
+        {
+            Grown::Member h;
+            h.offset = top.offset;
+            h.hand = top.hand;
+            h.size = top.size;
+            h.link = top.link;
+            h.comp = top.comp;
+            out.hands.push_back(h);
+        }
+        w.follower_of.resize(nodes.size(), -1);
+        w.stack.assign(1, 0);
+        while (!w.stack.empty()) {
+            const std::size_t j = at(w.stack.back());
+            w.stack.pop_back();
+            std::array<int, kCards> n{};
+            for (int r = 0; r < kRanks; ++r)
+                n[at(r)] = base[at(r)] - static_cast<int>((out.hands[j].offset >> (5 * r)) & 31);
+            std::uint16_t mask = every;
+            if (j != 0) {
+                mask = 0;
+                for (int up : ups)
+                    if (n[at(up)] >= 1 && play_of(out.hands[j].link, up) != kStand)
+                        mask = static_cast<std::uint16_t>(mask | (1u << up));
+            }
+            out.hands[j].draw_ups = mask;
+            if (mask == 0 || (j != 0 && f.no_draw)) continue;
+            out.hands[j].expanded = true;
+            out.hands[j].child.fill(kNone);
+            for (int r = 0; r < kRanks; ++r) {
+                if (n[at(r)] < 1) continue;
+                const Grown::Member from = out.hands[j];
+                const Hand h = plus(from.hand, r);
+                int c = kBust;
+                if (h.hard <= 21) {
+                    const std::uint64_t offset = from.offset + one_of(r);
+                    const int lead = from.link >= 0 ? nodes[at(from.link)].child[at(r)] : -1;
+                    if (!draws_anywhere(lead)) {
+                        c = kLeaf - static_cast<int>(out.leaves.size());
+                        const int comp = known_comp(offset);
+                        if (comp >= 0) ask_shared(comp, best_total(h));
+                        out.leaves.push_back({offset, best_total(h), comp});
+                    } else if (int& place = w.follower_of[at(lead)]; place >= 0) {
+                        c = place;
+                    } else {
+                        place = c = static_cast<int>(out.hands.size());
+                        Grown::Member child;
+                        child.offset = offset;
+                        child.hand = h;
+                        child.size = from.size + 1;
+                        child.link = lead;
+                        child.comp = known_comp(offset);
+                        if (child.comp >= 0 && best_total(h) <= 21)
+                            ask_shared(child.comp, best_total(h));
+                        out.hands.push_back(child);
+                        w.stack.push_back(c);
+                    }
+                }
+                out.hands[j].child[at(r)] = c;
+            }
+        }
+        for (const Grown::Member& h : out.hands)
+            if (h.link >= 0) w.follower_of[at(h.link)] = -1;
+    }
+
+    // Makes the nodes of a follower family worked out by grow_followers().
+    void merge_followers(int root, const Grown& g) {
+        const int family = nodes[at(root)].family;
+        const Family& f = families[at(family)];
+        const int start = static_cast<int>(nodes.size()) - 1; // place j > 0 is node start + j
+        for (std::size_t j = 1; j < g.hands.size(); ++j) {
+            const Grown::Member& h = g.hands[j];
+            Node nd;
+            nd.offset = h.offset;
+            nd.comp = h.comp;
+            nd.family = family;
+            nd.size = h.size;
+            nd.hand = h.hand;
+            nd.may_double = may_double(h.hand, f);
+            nd.child.fill(kNone);
+            nd.link = h.link;
+            nodes.push_back(nd);
+        }
+        for (std::size_t j = 0; j < g.hands.size(); ++j) {
+            const Grown::Member& h = g.hands[j];
+            Node& nd = nodes[at(j == 0 ? root : start + static_cast<int>(j))];
+            nd.draw_ups = h.draw_ups;
+            if (!h.expanded) continue;
+            nd.expanded = true;
+            for (int r = 0; r < kRanks; ++r) {
+                int c = h.child[at(r)];
+                if (c >= 0) { // a place past the one-card node, which is no hand's child
+                    c += start;
+                } else if (c <= kLeaf) {
+                    const Grown::Leaf& l = g.leaves[at(kLeaf - c)];
+                    c = leaf(l.comp, l.total);
+                }
+                nd.child[at(r)] = c;
+            }
+        }
+    }
+
+    // Builds the followers' graph from their one-card nodes, nodes[first ..]: each family on a
+    // thread, then merged in order, then dealt.
+    void build_followers(std::size_t first) {
+        const std::size_t count = nodes.size() - first;
+        if (grown.size() < count) grown.resize(count);
+        queue.clear();
+        // The last pairs' families are the largest: they go first, so that the threads end
+        // together.
+        in_parallel(count, 1, [&](std::size_t j, Work& w) {
+            const std::size_t f = count - 1 - j;
+            grow_followers(static_cast<int>(first + f), grown[f], w);
+        });
+        // The compositions not made before, in one pass that loads its lookups a few ahead.
+        fresh.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            for (Grown::Member& h : grown[j].hands)
+                if (h.comp < 0) fresh.push_back({h.offset, &h.comp, best_total(h.hand)});
+            for (Grown::Leaf& l : grown[j].leaves)
+                if (l.comp < 0) fresh.push_back({l.offset, &l.comp, l.total});
+        }
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            if (i + kAhead < fresh.size()) comp_index.prefetch(fresh[i + kAhead].offset | kKeyMark);
+            const int comp = comp_of(fresh[i].offset);
+            *fresh[i].comp = comp;
+            if (fresh[i].total <= 21) ask(comp, fresh[i].total);
+        }
+        for (std::size_t j = 0; j < count; ++j)
+            merge_followers(static_cast<int>(first + j), grown[j]);
+        deal();
+    }
+
     // Values every node from `first` on against every up card, children before parents. A node
     // of its own family plays its best; a follower plays as the node it follows does. All
     // without the look: the player's next card is any card in proportion to the cards left,
     // the same for every up card but for the up card itself.
     void evaluate(std::size_t first) {
-        rows.resize(nodes.size() * 2 * kCards);
-        action.resize(nodes.size() * kCards);
+        grow(rows, nodes.size() * 2 * kCards);
+        grow(action, nodes.size() * kCards);
         // Children have one card more than their parents: the larger sizes first.
         for (auto& b : by_size)
             b.clear();
@@ -1134,7 +1320,7 @@ struct Engine::Impl {
         for (int pair = 0; pair < kRanks; ++pair)
             add_followers(pair, pair_in_base);
         if (nodes.size() == first) return;
-        build();
+        build_followers(first);
         evaluate(first);
     }
 };
