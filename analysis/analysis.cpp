@@ -208,7 +208,8 @@ struct Engine::Impl {
     // not looked: a dealer's blackjack takes the bet (see peeked()).
     std::vector<double> stands;
     std::size_t stands_used = 0; // its places in use; the rest are kept for later questions
-    std::vector<std::vector<int>> by_size;
+    std::vector<std::vector<int>> by_family; // the nodes evaluate() values, per family
+    std::vector<int> jobs;
     std::vector<Node> nodes;
     std::vector<int> queue;
     // A hard 17 or more is held as a leaf until its stand values show whether drawing to it
@@ -635,26 +636,6 @@ struct Engine::Impl {
         workers.run(jobs, threads - 1, [&](std::size_t j, std::size_t t) { job(j, work[t]); });
     }
 
-    // Runs job(i) for every i of every level, the last level first, each level once the one
-    // after it is done. ahead(i, step) is called for the jobs to come, step 0 twelve jobs
-    // ahead, 1 six ahead and 2 three ahead, to start loading what job(i) reads.
-    template <class Job, class Ahead>
-    void in_levels(const std::vector<std::vector<int>>& levels, Job&& job, Ahead&& ahead) {
-        constexpr std::size_t kChunk = 32;
-        constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
-        for (std::size_t b = levels.size(); b-- > 0;) {
-            const std::vector<int>& level = levels[b];
-            in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
-                const std::size_t end = std::min((c + 1) * kChunk, level.size());
-                for (std::size_t k = c * kChunk; k < end; ++k) {
-                    for (std::size_t step = 0; step < kAhead.size(); ++step)
-                        if (k + kAhead[step] < end) ahead(level[k + kAhead[step]], step);
-                    job(level[k]);
-                }
-            });
-        }
-    }
-
     // Starts loading what value_node(i) reads of its own: the node, then its composition,
     // then its stand values.
     void load_ahead(std::size_t i, std::size_t step) const {
@@ -972,20 +953,35 @@ struct Engine::Impl {
     void evaluate(std::size_t first) {
         grow(rows, nodes.size() * 2 * kCards);
         grow(action, nodes.size() * kCards);
-        // Children have one card more than their parents: the larger sizes first.
-        for (auto& b : by_size)
+        // A family's nodes read only its own nodes' rows (and stand values), so each family is
+        // one job, its nodes the larger sizes first: children have one card more than their
+        // parents. A node never drawn to only stands, and is read as its composition's stand
+        // values.
+        if (by_family.size() < families.size()) by_family.resize(families.size());
+        for (auto& b : by_family)
             b.clear();
-        // A node never drawn to only stands, and is read as its composition's stand values.
-        for (std::size_t i = first; i < nodes.size(); ++i) {
-            if (!nodes[i].expanded) continue;
-            const std::size_t size = at(nodes[i].size);
-            if (by_size.size() <= size) by_size.resize(size + 1);
-            by_size[size].push_back(static_cast<int>(i));
-        }
+        for (std::size_t i = first; i < nodes.size(); ++i)
+            if (nodes[i].expanded) by_family[at(nodes[i].family)].push_back(static_cast<int>(i));
+        jobs.clear();
+        for (std::size_t f = 0; f < families.size(); ++f)
+            if (!by_family[f].empty()) jobs.push_back(static_cast<int>(f));
+        // The largest first, so that the threads end together.
+        std::sort(jobs.begin(), jobs.end(),
+                  [&](int x, int y) { return by_family[at(x)].size() > by_family[at(y)].size(); });
         const std::uint16_t every = all_ups();
-        in_levels(
-            by_size, [&](int i) { value_node(at(i), every); },
-            [&](int i, std::size_t step) { load_ahead(at(i), step); });
+        in_parallel(jobs.size(), 1, [&](std::size_t j, Work&) {
+            std::vector<int>& list = by_family[at(jobs[j])];
+            std::stable_sort(list.begin(), list.end(),
+                             [&](int x, int y) { return nodes[at(x)].size > nodes[at(y)].size; });
+            // What a node reads of its own is loaded twelve, six and three nodes ahead.
+            constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                for (std::size_t step = 0; step < kAhead.size(); ++step)
+                    if (k + kAhead[step] < list.size())
+                        load_ahead(at(list[k + kAhead[step]]), step);
+                value_node(at(list[k]), every);
+            }
+        });
     }
 
     // A node's values against every up card, its children's known.
