@@ -209,7 +209,7 @@ struct Engine::Impl {
     std::vector<double> stands;
     std::size_t stands_used = 0; // its places in use; the rest are kept for later questions
     std::vector<std::vector<int>> by_family; // the nodes evaluate() values, per family
-    std::vector<int> jobs;
+    std::vector<int> family_jobs;
     std::vector<Node> nodes;
     std::vector<int> queue;
     // A hard 17 or more is held as a leaf until its stand values show whether drawing to it
@@ -588,7 +588,7 @@ struct Engine::Impl {
             w.out.resize(detail::kLanes * detail::kSlots * kCards);
             w.scratch.resize(std::max(w.scratch.size(), batch.scratch_size()));
         }
-        in_parallel(list.size(), 64, [&](std::size_t job, Work& w) {
+        in_parallel(list.size(), 16, [&](std::size_t job, Work& w) {
             const Batch& b = list[job];
             std::array<Counts, detail::kLanes> lane{};
             std::array<std::uint8_t, detail::kSlots> slot{};
@@ -962,15 +962,15 @@ struct Engine::Impl {
             b.clear();
         for (std::size_t i = first; i < nodes.size(); ++i)
             if (nodes[i].expanded) by_family[at(nodes[i].family)].push_back(static_cast<int>(i));
-        jobs.clear();
+        family_jobs.clear();
         for (std::size_t f = 0; f < families.size(); ++f)
-            if (!by_family[f].empty()) jobs.push_back(static_cast<int>(f));
+            if (!by_family[f].empty()) family_jobs.push_back(static_cast<int>(f));
         // The largest first, so that the threads end together.
-        std::sort(jobs.begin(), jobs.end(),
+        std::sort(family_jobs.begin(), family_jobs.end(),
                   [&](int x, int y) { return by_family[at(x)].size() > by_family[at(y)].size(); });
         const std::uint16_t every = all_ups();
-        in_parallel(jobs.size(), 1, [&](std::size_t j, Work&) {
-            std::vector<int>& list = by_family[at(jobs[j])];
+        in_parallel(family_jobs.size(), 1, [&](std::size_t j, Work&) {
+            std::vector<int>& list = by_family[at(family_jobs[j])];
             std::stable_sort(list.begin(), list.end(),
                              [&](int x, int y) { return nodes[at(x)].size > nodes[at(y)].size; });
             // What a node reads of its own is loaded twelve, six and three nodes ahead.
