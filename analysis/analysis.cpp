@@ -561,8 +561,8 @@ struct Engine::Impl {
                 waiting[missing].push_back(static_cast<int>(i));
                 continue;
             }
-            // An up card the composition cannot deal is worth 0 here: a hand that draws the
-            // last of its rank reads it with no weight.
+            // An up card the composition cannot deal is given 0: a hand that draws the last
+            // card of that rank still reads it, taken off and added back.
             for (int t = 0; t <= 21; ++t)
                 if (missing >> t & 1u) std::fill_n(&stand_at(i, t, 0), kCards, 0.0);
             for (int up : ups) {
