@@ -42,6 +42,9 @@ void hnd1(BJ& bj);
 void hnd2(BJ& bj);
 void hnd3(BJ& bj);
 void hnd4(BJ& bj);
+// The splits the player has taken in this round (0 to 3): the table's split count less a split
+// it advises that the player has not taken yet.
+int splits_taken(const BJ& bj);
 
 // The natural buttons: the whole natural into an empty hand, or its missing card into a hand that
 // holds only an ace or a ten.

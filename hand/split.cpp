@@ -1,5 +1,7 @@
 // The split buttons: split hands are played one after another in the same slots, each starting
 // from the pair's first card.
+#include <algorithm>
+
 #include "hand/hand.h"
 #include "strategy/strategy.h"
 
@@ -77,6 +79,16 @@ void hnd3(BJ& bj) {
 void hnd4(BJ& bj) {
     bj.split_advised = false;
     bj.visible.hand4 = false;
+}
+
+// The table counts a split in split_cnt as soon as its pair table advises one, and shows the
+// Split button for it; clicking Split hides the button and keeps the count, NoSplit (or a card
+// taken instead) takes the count back and hides the button. So while the button shows, one of
+// the counted splits is only advised. The H1 .. H4 buttons cannot tell more: the advice shows
+// H1 and H2 before any split is taken, and H1 can be clicked without splitting.
+int splits_taken(const BJ& bj) {
+    const int advised = bj.visible.split ? 1 : 0;
+    return std::clamp(bj.split_cnt - advised, 0, 3);
 }
 
 } // namespace velmora

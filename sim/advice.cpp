@@ -28,6 +28,7 @@ Spot spot_of(const velmora::Config& rules, const HandView& h, int up, int tc,
     s.true_count = tc;
     s.shown = state.resp;
     s.split = state.split;
+    s.split_hand = h.split_hand;
     return s;
 }
 
@@ -88,14 +89,14 @@ Play AdviceTables::hit_advice(int total, int soft, int up_rank, int tc) const {
 }
 
 void AdviceTables::pass(int cards, int rank1, int rank2, int up_rank, int tc, bool declined,
-                        PassState& state) const {
+                        bool split_hand, PassState& state) const {
     // A state in 9 bits: the word, the splits (0 to 7), the three marks.
     auto pack = [](const PassState& s) {
         return static_cast<std::uint32_t>(s.resp) |
                static_cast<std::uint32_t>(s.split.splits) << 3 | (s.split.counted ? 1u << 6 : 0u) |
                (s.split.one_card_aces ? 1u << 7 : 0u) | (s.split.last_aces ? 1u << 8 : 0u);
     };
-    // Everything the pass reads, in 25 bits; a state beyond them is worked out every time.
+    // Everything the pass reads, in 26 bits; a state beyond them is worked out every time.
     const SplitState& split = state.split;
     const bool fits = split.splits >= 0 && split.splits < 8;
     const std::uint32_t hand = cards == 1 ? static_cast<std::uint32_t>(rank1)
@@ -104,6 +105,7 @@ void AdviceTables::pass(int cards, int rank1, int rank2, int up_rank, int tc, bo
     key = key * 10 + static_cast<std::uint32_t>(up_rank);
     key = key * 21 + static_cast<std::uint32_t>(tc - kLowCount);
     key = key * 512 + (pack(state) & 511u);
+    key = key * 2 + (split_hand ? 1u : 0u);
     key = key * 2 + (declined ? 1u : 0u) + 1; // never 0
     std::atomic<std::uint64_t>& slot = passes_[(key * 0x9E3779B1u) >> (32 - kPassBits)];
     const std::uint64_t held = slot.load(std::memory_order_relaxed);
@@ -116,7 +118,8 @@ void AdviceTables::pass(int cards, int rank1, int rank2, int up_rank, int tc, bo
     }
     const int a = kValues[static_cast<std::size_t>(rank1)];
     const int b = cards > 1 ? kValues[static_cast<std::size_t>(rank2)] : 0;
-    const HandView h = view_of(cards, a, b, a + b, (a == 11) + (b == 11));
+    HandView h = view_of(cards, a, b, a + b, (a == 11) + (b == 11));
+    h.split_hand = split_hand;
     const int up = kValues[static_cast<std::size_t>(up_rank)];
     if (declined)
         decline_and_advise(rules_, h, up, tc, state);

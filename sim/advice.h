@@ -16,9 +16,11 @@ namespace velmora::sim {
 
 // The player's hand as the table's totals see it: the cards (an ace as 11), the first two slot
 // values, the plain sum, the total with the aces demoted (`sftot`: 0 without an ace, the ace at 1
-// with one ace, one ace at 11 where the rest fits with two or more) and the working total.
+// with one ace, one ace at 11 where the rest fits with two or more) and the working total; and
+// whether it is one of a split's hands.
 struct HandView {
     int cards = 0, first = 0, second = 0, hard = 0, soft = 0, total = 0;
+    bool split_hand = false;
 };
 // From the hand's count of cards, its first two slot values, its plain sum and its aces.
 inline HandView view_of(int cards, int first, int second, int hard, int aces) {
@@ -82,8 +84,9 @@ public:
     // Whether insurance is taken against an ace at this count.
     bool insures(int tc) const { return insure_[static_cast<std::size_t>(tc - kLowCount)]; }
     // The pass over a hand of one or two cards (ranks as indexes of velmora::Rank, rank2 unread
-    // for one card) into the round's state, NoSplit's where `declined`.
-    void pass(int cards, int rank1, int rank2, int up_rank, int tc, bool declined,
+    // for one card) into the round's state, NoSplit's where `declined`; `split_hand` for a hand
+    // from a split taken.
+    void pass(int cards, int rank1, int rank2, int up_rank, int tc, bool declined, bool split_hand,
               PassState& state) const;
 
 private:

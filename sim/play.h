@@ -77,7 +77,7 @@ private:
     // The pass over a hand of one or two cards, into the round's state; NoSplit's if `declined`.
     void pass(const Hand& h, int tc, bool declined = false) {
         advice_.pass(h.n, static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]),
-                     static_cast<int>(dealer_[0]), tc, declined, state_);
+                     static_cast<int>(dealer_[0]), tc, declined, hand_count_ > 1, state_);
     }
     void split(Hand& h);
     void others_turn(int seat);

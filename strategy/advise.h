@@ -32,7 +32,8 @@ struct SplitState {
 };
 
 // What the pass reads: the player's hand, the dealer's up card, the true count as the table
-// shows it, the round's split state and the advice shown before.
+// shows it, the round's split state, whether the hand is one of a split's hands, and the advice
+// shown before.
 struct Spot {
     const Config* rules = nullptr;
     int cards = 0, dealer_cards = 0;
@@ -48,6 +49,9 @@ struct Spot {
     double true_count = 0;
     Play shown = Play::None;
     SplitState split;
+    // The hand in play came from a split taken this round (not a pair whose split is only
+    // advised): it may not be surrendered.
+    bool split_hand = false;
 };
 
 // One step of the chain, with the play and the split state it leaves.

@@ -89,6 +89,7 @@ Spot spot_of(const BJ& bj) {
     s.true_count = num(bj.tcnt);
     s.shown = play_of(bj.resp);
     s.split = {bj.split_cnt, bj.split_advised, bj.sa_one == 1, bj.nors_on == 1};
+    s.split_hand = splits_taken(bj) > 0;
     return s;
 }
 

@@ -35,8 +35,10 @@ bool surrenders(double a, double b, double up, double tc) {
 void late_surrender(const Spot& s, Advice& a) {
     // Late surrender is offered against the up card alone: once the hole card is shown the
     // player has played the hand, and a count the dealer's cards move must not turn a hand that
-    // stood into a surrender.
-    if (s.cards == 2 && s.dealer_cards == 1 && surrenders(s.first, s.second, s.up, s.true_count)) {
+    // stood into a surrender. It is offered on the hand as dealt only: a hand from a split keeps
+    // the play the earlier tables gave it, a re-split included.
+    if (s.cards == 2 && s.dealer_cards == 1 && !s.split_hand &&
+        surrenders(s.first, s.second, s.up, s.true_count)) {
         // A pair the player surrenders is not split: the split the pair table offered goes, as
         // NoSplit would take it, or the dealer's cards would settle a split hand never played.
         if (a.play == Play::Split) decline(a);

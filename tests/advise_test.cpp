@@ -76,6 +76,54 @@ TEST(Advise, NamedSpots) {
             << c.what;
 }
 
+// A hand from a split may not be surrendered: the two cards the surrender table would take keep
+// the play the earlier tables give them, and a pair of eights is split again, not given up.
+TEST(Advise, AHandFromASplitIsNotSurrendered) {
+    const Config surr = rules_with({Key::Surr});
+    struct Case {
+        const char* what;
+        std::vector<int> cards;
+        int up;
+        double tc;
+        Play dealt, split;
+    };
+    const Case cases[] = {
+        {"9-7 v 10", {9, 7}, 10, -1, Play::Surrender, Play::Hit},
+        {"8-7 v 9", {8, 7}, 9, 2, Play::Surrender, Play::Hit},
+        {"10-6 v A", {10, 6}, 11, 0, Play::Surrender, Play::Hit},
+        {"8-8 v 10", {8, 8}, 10, 1, Play::Surrender, Play::Split},
+    };
+    for (const Case& c : cases) {
+        Spot s = spot(surr, c.cards, c.up, c.tc);
+        EXPECT_EQ(word(advise(s).play), std::string(word(c.dealt))) << c.what << " as dealt";
+        s.split_hand = true;
+        s.split.splits = 1;
+        const Advice a = advise(s);
+        EXPECT_EQ(word(a.play), std::string(word(c.split))) << c.what << " after a split";
+        EXPECT_FALSE(a.ran(Step::Kind::Declined)) << c.what;
+        EXPECT_EQ(a.split.splits, c.split == Play::Split ? 2 : 1) << c.what;
+    }
+}
+
+// The simulator keeps each pass it asks for: a split hand's pass and the dealt hand's, in the
+// same round state, are kept apart, whichever it meets first.
+TEST(Advise, TheSimulatorsPassesKeepASplitHandApart) {
+    const Config surr = rules_with({Key::Surr});
+    const int r8 = static_cast<int>(Rank::N8), r7 = static_cast<int>(Rank::N7);
+    const int ten = static_cast<int>(Rank::T);
+    for (bool split_first : {false, true}) {
+        const sim::AdviceTables tables(surr);
+        for (bool split_hand : {split_first, !split_first}) {
+            sim::PassState state;
+            state.split.splits = 1;
+            tables.pass(2, r8, r7, ten, 1, false, split_hand, state);
+            EXPECT_EQ(word(state.resp), std::string(split_hand ? "Hit" : "Surrender"))
+                << (split_hand ? "8-7 v 10 after a split" : "8-7 v 10 as dealt")
+                << (split_first ? ", the split hand's pass first" : "");
+        }
+    }
+}
+
 TEST(Advise, DoubledPairDeclinesItsSplitInTheChain) {
     const Config plain = rules_with({});
     const Advice a = advise(spot(plain, {4, 4}, 5, 5));

@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::uint64_t kSignature = 0x205d901d3d26a3b7ULL;
+constexpr std::uint64_t kSignature = 0xc18614bf3d689c5aULL;
 
 std::string hex(std::uint64_t v) {
     char buf[19];

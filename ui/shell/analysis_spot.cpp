@@ -1,6 +1,5 @@
 #include "ui/shell/analysis_spot.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -45,16 +44,6 @@ std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
     for (std::size_t i = 0; i < kRankCount; ++i)
         shoe.count[i] = bj.shoe_left[i];
     return shoe;
-}
-
-// The table counts a split in split_cnt as soon as its pair table advises one, and shows the
-// Split button for it; clicking Split hides the button and keeps the count, NoSplit (or a card
-// taken instead) takes the count back and hides the button. So while the button shows, one of
-// the counted splits is only advised. The H1 .. H4 buttons cannot tell more: the advice shows
-// H1 and H2 before any split is taken, and H1 can be clicked without splitting.
-int splits_taken(const BJ& bj) {
-    const int advised = bj.visible.split ? 1 : 0;
-    return std::clamp(bj.split_cnt - advised, 0, 3);
 }
 
 std::optional<analysis::Spot> analysis_spot(const BJ& bj) {

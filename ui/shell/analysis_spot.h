@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "core/state.h"
+#include "hand/hand.h" // splits_taken
 #include "rules/rules.h"
 
 namespace velmora {
@@ -15,10 +16,6 @@ analysis::Rules analysis_rules(const Config& rules);
 
 // The shoe from the remaining counts; nullopt before the first shoe is set up.
 std::optional<analysis::Shoe> analysis_shoe(const BJ& bj);
-
-// The splits the player has taken in this round (0 to 3): the table's split count less a split
-// it advises that the player has not taken yet.
-int splits_taken(const BJ& bj);
 
 // The table's current spot, or nullopt while there is none: no up card, fewer than two player
 // cards, or a second dealer card. The spot may still be one the engine refuses (an empty shoe,
