@@ -40,7 +40,7 @@ void BM_UndoRedo(benchmark::State& state) {
     for (auto _ : state) {
         s.shell.undo();
         s.shell.redo();
-        benchmark::DoNotOptimize(s.shell.table().rcnt);
+        benchmark::DoNotOptimize(s.shell.table().count.running);
     }
     state.counters["history_bytes"] = static_cast<double>(s.shell.history().bytes());
     state.counters["steps"] = static_cast<double>(s.shell.history().undo_steps());

@@ -19,6 +19,14 @@ template <Chance BJ::*chance> std::string percent(const BJ& bj) {
     return (bj.*chance).text();
 }
 
+template <auto BJ::Counts::*figure> std::string counted(const BJ& bj) {
+    return (bj.count.*figure).text();
+}
+
+std::string running(const BJ& bj) {
+    return text(bj.count.running);
+}
+
 std::string cards_left(const BJ& bj) {
     return text(bj.cards_left);
 }
@@ -38,13 +46,13 @@ const std::array<Field, 51> kFields{{
     {"Text13", count<Rank::N2>},
     {"Label15", cards_left},
     {"Label17", as_is<&BJ::Label17>},
-    {"rcnt", as_is<&BJ::rcnt>},
-    {"tcnt", as_is<&BJ::tcnt>},
-    {"rdx", as_is<&BJ::rdx>},
-    {"asc", as_is<&BJ::asc>},
-    {"arc", as_is<&BJ::arc>},
-    {"atc", as_is<&BJ::atc>},
-    {"advant", as_is<&BJ::advant>},
+    {"rcnt", running},
+    {"tcnt", counted<&BJ::Counts::true_count>},
+    {"rdx", counted<&BJ::Counts::decks>},
+    {"asc", counted<&BJ::Counts::aces>},
+    {"arc", counted<&BJ::Counts::ace_running>},
+    {"atc", counted<&BJ::Counts::ace_true>},
+    {"advant", counted<&BJ::Counts::advantage>},
     {"bet", as_is<&BJ::bet>},
     {"pc1", as_is<&BJ::pc1>},
     {"pc2", as_is<&BJ::pc2>},

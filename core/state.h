@@ -98,9 +98,21 @@ public:
     std::int16_t& left(Rank r) { return shoe_left[static_cast<std::size_t>(r)]; }
     std::int16_t left(Rank r) const { return shoe_left[static_cast<std::size_t>(r)]; }
 
-    // Counts and bet.
-    std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0", advant = "0",
-                bet = "1 Unit";
+    // The counts as the table shows them: each figure after them is worked out from what they
+    // show, so they keep the shown value.
+    struct Counts {
+        std::int16_t running = 0; // the running count shown; run_cnt may lag it after a burn card
+        Whole true_count;         // kept when there is nothing to divide by
+        Whole aces;               // the aces' surplus over an even shoe
+        Whole ace_running;        // the running count plus the aces' surplus
+        Whole ace_true;           // the ace-adjusted true count
+        Shown<1> decks;           // the decks left
+        Shown<2> advantage;       // the player's advantage, in percent
+
+        bool operator==(const Counts&) const = default;
+    };
+    Counts count;
+    std::string bet = "1 Unit";
 
     // Hand slots, player then dealer, in the order they fill.
     std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0", Text2 = "0",
@@ -155,8 +167,7 @@ public:
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
         for (const std::string* t :
-             {&Label17, &rcnt,    &tcnt,    &rdx,        &asc,        &arc,       &atc,
-              &advant,  &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
+             {&Label17, &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
               &Text19,  &Text2,   &Text3,   &dc1,        &Text21,     &Text22,    &Text23,
               &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot,
               &sftot,   &need,    &dlrtot,  &Label3,     &resp,       &ins,       &Label22,

@@ -37,7 +37,7 @@ Done enter_natural(BJ& bj, Hand hand) {
         ++taken;
         if (r->tag != 0) {
             bj.run_cnt = checked16(bj.run_cnt + r->tag);
-            bj.rcnt = text(bj.run_cnt);
+            bj.count.running = bj.run_cnt;
         }
     }
     bj.cards_left = checked16(bj.cards_left - taken);

@@ -108,7 +108,7 @@ void new_h(BJ& bj) {
     // 9. Advantage.
     show_advantage(bj);
     // 10. The next bet, in units of the base unit.
-    const double c = bj.rules()[Key::ASC] ? num(bj.atc) : num(bj.tcnt);
+    const double c = (bj.rules()[Key::ASC] ? bj.count.ace_true : bj.count.true_count).value();
     const std::string& minbet = bj.rules().minbet;
     const auto unit = parse_number(minbet);
     if (c <= 1 || !unit)

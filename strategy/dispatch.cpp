@@ -86,7 +86,7 @@ Spot spot_of(const BJ& bj) {
     s.total = bj.pl_total;
     s.up = value(bj.dc1);
     s.dealer_total = value(bj.dlrtot);
-    s.true_count = num(bj.tcnt);
+    s.true_count = bj.count.true_count.value();
     s.shown = play_of(bj.resp);
     s.split = {bj.split_cnt, bj.split_advised, bj.sa_one == 1, bj.nors_on == 1};
     return s;

@@ -19,12 +19,9 @@ void decks(BJ& bj) {
     for (const RankRow& rank : kRanks)
         bj.left(rank.rank) = checked16(bj.shoe_decks * rank.per_deck);
     bj.cards_left = bj.shoe_cards;
-    bj.tcnt = "0";
-    bj.arc = "0";
-    bj.atc = "0";
-    bj.asc = "0";
+    bj.count.true_count = bj.count.ace_running = bj.count.ace_true = bj.count.aces = {};
     bj.decks_left = bj.shoe_cards / 52.0;
-    bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
+    bj.count.decks = Shown<1>::of(bj.decks_left);
     bj.bet = r.minbet;
     bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
     bj.split_advised = false;
@@ -46,11 +43,10 @@ void decks(BJ& bj) {
 
     if (bj.shoe_no > 0 && r[Key::Burn]) {
         burn(bj, bj.host().burn_card());
-        bj.run_cnt = int16(bj.rcnt);
     } else {
-        bj.rcnt = "0";
-        bj.run_cnt = int16(bj.rcnt);
+        bj.count.running = 0;
     }
+    bj.run_cnt = bj.count.running;
     bj.shoe_no = checked16(bj.shoe_no + 1);
     bse(bj);
     show_advantage(bj);

@@ -28,7 +28,7 @@ TEST(Naturals, PlayerNaturalInAFreshShoe) {
     EXPECT_EQ(t.bj.pc1, "11");
     EXPECT_EQ(t.bj.pc2, "10");
     EXPECT_EQ(t.bj.plcrdtot, "2");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
     EXPECT_EQ(t.bj.hrdtot, "21"); // adv has run
@@ -45,7 +45,7 @@ TEST(Naturals, DealerNaturalInAFreshShoe) {
     EXPECT_EQ(t.bj.dc1, "11");
     EXPECT_EQ(t.bj.Text21, "10");
     EXPECT_EQ(t.bj.dlcrdtot, "2");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.dbj_cnt, 1);
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     EXPECT_EQ(t.bj.dlrtot, "21");
@@ -129,7 +129,7 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
         EXPECT_EQ(shown(t.bj, "Text1"), c.aces) << which;
         EXPECT_EQ(shown(t.bj, "Text5"), c.tens) << which;
         EXPECT_EQ(shown(t.bj, "Label15"), "310") << which;
-        EXPECT_EQ(t.bj.rcnt, c.rcnt) << which;
+        EXPECT_EQ(shown(t.bj, "rcnt"), c.rcnt) << which;
         EXPECT_EQ(t.bj.run_cnt, -1) << which;
         EXPECT_EQ(t.bj.dbj_cnt, c.naturals) << which;
         EXPECT_EQ(player ? t.bj.hrdtot : t.bj.dlrtot, "21") << which;

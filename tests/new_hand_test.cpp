@@ -155,7 +155,8 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.split_res2 = "Push";
     bj.split_res3 = "Win";
     bj.Option1 = Hand::Dealer;
-    const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"), count = bj.rcnt;
+    const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"),
+                      count = shown(bj, "rcnt");
 
     new_h(bj);
 
@@ -165,7 +166,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     EXPECT_EQ(bj.split_tot3, 0);
     EXPECT_EQ(shown(bj, "Label15"), shoe);
     EXPECT_EQ(shown(bj, "Text5"), tens);
-    EXPECT_EQ(bj.rcnt, count);
+    EXPECT_EQ(shown(bj, "rcnt"), count);
 }
 
 TEST(NewH, EachOutcomeWordAddsToItsLabel) {
@@ -268,33 +269,34 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
 
 TEST(NewH, AdvantageFromTheTrueCount) {
     struct Case {
-        const char *tcnt, *advant;
+        int tcnt;
+        const char* advant;
     };
-    const Case cases[] = {{"2", "0.68"}, {"0", "-0.35"}, {"-1", "-0.87"}, {"5", "2.23"}};
+    const Case cases[] = {{2, "0.68"}, {0, "-0.35"}, {-1, "-0.87"}, {5, "2.23"}};
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.tcnt = c.tcnt;
+        t.bj.count.true_count = {c.tcnt};
         new_h(t.bj);
-        EXPECT_EQ(t.bj.advant, c.advant) << "tcnt " << c.tcnt;
+        EXPECT_EQ(shown(t.bj, "advant"), c.advant) << "tcnt " << c.tcnt;
     }
 }
 
 TEST(NewH, BetFollowsTheChosenCount) {
     struct Case {
-        const char* count;
+        int count;
         const char* bet;
     };
-    const Case cases[] = {{"1", "10"}, {"3", "30"}, {"7", "60"}, {"-2", "10"}, {"0", "10"},
-                          {"2", "20"}, {"4", "40"}, {"5", "50"}, {"6", "60"}};
+    const Case cases[] = {{1, "10"}, {3, "30"}, {7, "60"}, {-2, "10"}, {0, "10"},
+                          {2, "20"}, {4, "40"}, {5, "50"}, {6, "60"}};
     for (bool asc : {true, false}) {
         for (const auto& c : cases) {
             Table t;
             t.rules.set_switch(Key::ASC, asc);
             icount(t.bj);
             // The count not in use holds a value that would bet differently.
-            (asc ? t.bj.atc : t.bj.tcnt) = c.count;
-            (asc ? t.bj.tcnt : t.bj.atc) = "4";
+            (asc ? t.bj.count.ace_true : t.bj.count.true_count) = {c.count};
+            (asc ? t.bj.count.true_count : t.bj.count.ace_true) = {4};
             new_h(t.bj);
             EXPECT_EQ(t.bj.bet, c.bet) << (asc ? "atc " : "tcnt ") << c.count;
         }
@@ -303,17 +305,19 @@ TEST(NewH, BetFollowsTheChosenCount) {
 
 TEST(NewH, BetFromTheBaseUnitAsTyped) {
     struct Case {
-        const char *minbet, *count, *bet;
+        const char* minbet;
+        int count;
+        const char* bet;
     };
     const Case cases[] = {
-        {"10.0", "1", "10.0"}, {"10.0", "2", "20"}, {"12.5", "2", "25"}, {"2.5", "3", "7.5"},
-        {"abc", "3", "abc"},   {"abc", "1", "abc"}, {"", "6", ""},       {"25", "7", "150"},
+        {"10.0", 1, "10.0"}, {"10.0", 2, "20"}, {"12.5", 2, "25"}, {"2.5", 3, "7.5"},
+        {"abc", 3, "abc"},   {"abc", 1, "abc"}, {"", 6, ""},       {"25", 7, "150"},
     };
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
         t.rules.minbet = c.minbet;
-        t.bj.atc = c.count;
+        t.bj.count.ace_true = {c.count};
         new_h(t.bj);
         EXPECT_EQ(t.bj.bet, c.bet) << '"' << c.minbet << "\" at " << c.count;
     }
@@ -349,7 +353,7 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     EXPECT_EQ(t.host.burn_windows, 1);
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
     EXPECT_EQ(shown(t.bj, "Text9"), "23");
-    EXPECT_EQ(t.bj.rcnt, "1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
     EXPECT_EQ(t.bj.pc1, "10"); // the cards on the table stay
     EXPECT_EQ(t.bj.pc2, "6");
     EXPECT_EQ(t.bj.dc1, "9");

@@ -79,8 +79,8 @@ TEST(OthersCard, TheAdviceFollowsTheCountAndTheSelectorStays) {
         EXPECT_EQ(t.bj.Option1, Hand::Others) << "after ten " << i + 1;
     }
     EXPECT_GT(t.bj.prob_runs, runs) << "each card runs the advice pass";
-    EXPECT_EQ(t.bj.rcnt, "-6");
-    EXPECT_EQ(t.bj.tcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-6");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "-1");
     EXPECT_EQ(t.bj.resp, "Hit");
     EXPECT_EQ(t.bj.hrdtot, "16");
     EXPECT_EQ(t.bj.dlrtot, "10");
@@ -96,7 +96,7 @@ TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {
         EXPECT_EQ(t.bj.Option1, selected);
         EXPECT_EQ(hands_of(t.bj), hands);
         EXPECT_EQ(shown(t.bj, "Text10"), "23");
-        EXPECT_EQ(t.bj.rcnt, "0");
+        EXPECT_EQ(shown(t.bj, "rcnt"), "0");
     }
 }
 

@@ -133,13 +133,13 @@ TEST(Prob, RefreshesTheTrueCountAndSettlesTheHand) {
     icount(t.bj);
     deal_counting_aces(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal_counting_aces(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
-    t.bj.rcnt = "6"; // as if the count had run up
+    t.bj.count.running = 6; // as if the count had run up
     t.bj.Label22 = "";
-    t.bj.tcnt = "0";
+    t.bj.count.true_count = {0};
     unsigned long runs = t.bj.prob_runs;
     prob(t.bj);
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
-    EXPECT_EQ(t.bj.tcnt, "1"); // 6 over 308 / 52 decks
+    EXPECT_EQ(shown(t.bj, "tcnt"), "1"); // 6 over 308 / 52 decks
     EXPECT_EQ(t.bj.Label22, "Win");
 }
 

@@ -82,14 +82,12 @@ TEST(Invariants, CatchEachKindOfDamage) {
         {"a remaining count below 0", [](BJ& bj) { bj.left(Rank::A) = -1; }, "negative"},
         {"a running count off its tags",
          [](BJ& bj) {
-             bj.rcnt = "3";
+             bj.count.running = 3;
              bj.run_cnt = 3;
          },
          "rcnt"},
         {"run_cnt behind rcnt", [](BJ& bj) { bj.run_cnt = 2; }, "run_cnt"},
-        {"a number field that is not one", [](BJ& bj) { bj.tcnt = "NA"; }, "tcnt"},
         {"a number field past 16 bits", [](BJ& bj) { bj.Label19 = "40000"; }, "Label19"},
-        {"a fractional count", [](BJ& bj) { bj.asc = "0.5"; }, "asc"},
         {"a counter past 8", [](BJ& bj) { bj.plcrdtot = "9"; }, "plcrdtot"},
         {"a counter below 0", [](BJ& bj) { bj.dlcrdtot = "-1"; }, "dlcrdtot"},
         {"a card the counter does not count",
@@ -140,7 +138,7 @@ TEST(Invariants, CatchEachKindOfDamage) {
 TEST(Invariants, BeforeTheFirstShoeOnlyTheTextsAreChecked) {
     testing::Table t;
     EXPECT_TRUE(check_table(t.bj, false).empty());
-    t.bj.rcnt = "x";
+    t.bj.Label19 = "x";
     EXPECT_FALSE(check_table(t.bj, false).empty());
 }
 

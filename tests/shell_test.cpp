@@ -287,10 +287,10 @@ TEST(Shell, TableControlsReachTheTable) {
     EXPECT_EQ(run.shell.table().Option1, Hand::Dealer);
     run.shell.card(Rank::N5);
     EXPECT_EQ(run.shell.table().dc1, "5");
-    EXPECT_EQ(run.shell.table().rcnt, "1");
+    EXPECT_EQ(shown(run.shell.table(), "rcnt"), "1");
     run.shell.fix(Rank::N5);
     EXPECT_EQ(shown(run.shell.table(), "Text10"), "24");
-    EXPECT_EQ(run.shell.table().rcnt, "0");
+    EXPECT_EQ(shown(run.shell.table(), "rcnt"), "0");
     run.shell.take(Hand::Dealer, 0);
     EXPECT_EQ(run.shell.table().dc1, "0");
     EXPECT_EQ(run.shell.table().dlcrdtot, "0");
@@ -306,13 +306,13 @@ TEST(Shell, AnActionThatWouldOverflowACountIsUndoneWhole) {
     run.shell.start();
     run.shell.accept();
     BJ& bj = run.shell.table();
-    bj.rcnt = "32767";
+    bj.count.running = 32767;
     bj.run_cnt = 32767;
     const BJ before = bj;
 
     run.shell.card(Rank::N5);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{kRangeMessage});
-    EXPECT_EQ(bj.rcnt, "32767");
+    EXPECT_EQ(shown(bj, "rcnt"), "32767");
     EXPECT_EQ(shown(bj, "Text10"), shown(before, "Text10")) << "the card stays in the shoe";
     EXPECT_EQ(shown(bj, "Label15"), shown(before, "Label15"));
     EXPECT_EQ(bj.pc1, "0");

@@ -50,7 +50,7 @@ TEST(CardEntry, EachRankLeavesTheShoeFillsTheNextSlotAndAppliesItsTag) {
         EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
         EXPECT_EQ(t.bj.pc1, r.slot) << r.caption;
         EXPECT_EQ(t.bj.plcrdtot, "1") << r.caption;
-        EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), text(r.tag)) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
         // adv has run: the total reflects the card.
         EXPECT_EQ(t.bj.hrdtot, r.slot) << r.caption;
@@ -94,20 +94,20 @@ TEST(CardEntry, NinthCardGoesIntoNoSlotButLeavesTheShoeAndCounts) {
     EXPECT_EQ(t.bj.Text3, "11");
     EXPECT_EQ(shown(t.bj, "Text10"), "23");
     EXPECT_EQ(shown(t.bj, "Label15"), "303");
-    EXPECT_EQ(t.bj.rcnt, "1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
     EXPECT_EQ(t.bj.hrdtot, "52");
 }
 
 TEST(CardEntry, CountedRankContinuesFromTheShownRunningCount) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "3";
+    t.bj.count.running = 3;
     t.bj.run_cnt = 0;
     deal(t.bj, Hand::Player, {Rank::N9}); // tag 0: neither is touched
-    EXPECT_EQ(t.bj.rcnt, "3");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "3");
     EXPECT_EQ(t.bj.run_cnt, 0);
     deal(t.bj, Hand::Player, {Rank::N5});
-    EXPECT_EQ(t.bj.rcnt, "4");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "4");
     EXPECT_EQ(t.bj.run_cnt, 4);
 }
 
@@ -121,7 +121,7 @@ TEST(CardEntry, RunningCountAlwaysMatchesTheCardsGoneFromTheShoe) {
     int i = 0;
     for (Rank r : sequence) {
         deal(t.bj, i++ % 3 == 2 ? Hand::Dealer : Hand::Player, {r});
-        EXPECT_EQ(num(t.bj.rcnt), recount(t.bj, 6)) << "after card " << i;
+        EXPECT_EQ(t.bj.count.running, recount(t.bj, 6)) << "after card " << i;
         EXPECT_EQ(t.bj.run_cnt, recount(t.bj, 6)) << "after card " << i;
         EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj)) << "after card " << i;
         EXPECT_EQ(num(shown(t.bj, "Label15")), 312 - i);
@@ -150,7 +150,7 @@ TEST(Decks, FullShoeForEachDeckRule) {
         icount(t.bj);
         EXPECT_EQ(t.bj.Label17, c.decks);
         EXPECT_EQ(shown(t.bj, "Label15"), c.cards);
-        EXPECT_EQ(t.bj.rdx, c.rdx);
+        EXPECT_EQ(shown(t.bj, "rdx"), c.rdx);
         for (const auto& r : kRanks)
             EXPECT_EQ(shown(t.bj, count_field(r.rank)), r.rank == Rank::T ? c.tens : c.per_rank)
                 << c.decks << " decks, " << r.caption;
@@ -160,18 +160,18 @@ TEST(Decks, FullShoeForEachDeckRule) {
 
 TEST(Decks, FirstSetUpResetsTheCountsAndShowsTheBaseUnitAndTheExpectation) {
     Table t;
-    t.bj.rcnt = "5";
-    t.bj.tcnt = "3";
-    t.bj.arc = "4";
-    t.bj.atc = "2";
-    t.bj.asc = "1";
+    t.bj.count.running = 5;
+    t.bj.count.true_count = {3};
+    t.bj.count.ace_running = {4};
+    t.bj.count.ace_true = {2};
+    t.bj.count.aces = {1};
     t.bj.run_cnt = 5;
     icount(t.bj);
     for (const char* f : {"rcnt", "tcnt", "arc", "atc", "asc"})
         EXPECT_EQ(shown(t.bj, f), "0") << f;
     EXPECT_EQ(t.bj.run_cnt, 0);
     EXPECT_EQ(t.bj.bet, "10");
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     EXPECT_EQ(t.bj.shoe_no, 1);
     EXPECT_EQ(t.host.burn_windows, 0);
 }
@@ -254,8 +254,8 @@ TEST(Burn, BurnedCardLeavesTheShoeAndStartsTheCount) {
         EXPECT_EQ(t.host.burn_windows, 1);
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck - 1)) << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
-        EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
-        EXPECT_EQ(t.bj.tcnt, "0") << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), text(r.tag)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "tcnt"), "0") << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
     }
 }
@@ -266,9 +266,9 @@ TEST(Burn, NextCountedCardContinuesFromTheBurnedFive) {
     icount(t.bj);
     t.host.burns.push_back(Rank::N5);
     shuffle(t.bj);
-    ASSERT_EQ(t.bj.rcnt, "1");
+    ASSERT_EQ(shown(t.bj, "rcnt"), "1");
     deal(t.bj, Hand::Player, {Rank::N3});
-    EXPECT_EQ(t.bj.rcnt, "2");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "2");
 }
 
 TEST(Burn, UnknownCardLeavesTheShoeButNoRank) {
@@ -280,19 +280,19 @@ TEST(Burn, UnknownCardLeavesTheShoeButNoRank) {
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
     for (const auto& r : kRanks)
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck)) << r.caption;
-    EXPECT_EQ(t.bj.rcnt, "0");
-    EXPECT_EQ(t.bj.tcnt, "0");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "0");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "0");
     EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj) - 1);
 }
 
 TEST(Burn, TagIsWrittenNotAdded) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "5";
-    t.bj.tcnt = "2";
+    t.bj.count.running = 5;
+    t.bj.count.true_count = {2};
     burn(t.bj, Rank::T);
-    EXPECT_EQ(t.bj.rcnt, "-1");
-    EXPECT_EQ(t.bj.tcnt, "0");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "0");
     EXPECT_EQ(shown(t.bj, "Text5"), "95");
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
@@ -345,7 +345,7 @@ TEST(Shuffle, DuringAHandOkSetsUpTheShoeAndClearsTheRound) {
     const BJ& bj = t.bj;
     EXPECT_EQ(shown(bj, "Label15"), "312");
     EXPECT_EQ(shown(bj, "Text5"), "96");
-    EXPECT_EQ(bj.rcnt, "0");
+    EXPECT_EQ(shown(bj, "rcnt"), "0");
     EXPECT_EQ(bj.run_cnt, 0);
     expect_round_cleared(bj);
     EXPECT_EQ(bj.bet, "15");
@@ -363,7 +363,7 @@ TEST(Shuffle, DuringAHandWithABurnedTenClearsTheHandsAndCountsTheTen) {
     EXPECT_EQ(t.host.burn_windows, 1);
     EXPECT_EQ(t.bj.pc1, "0");
     EXPECT_EQ(t.bj.dc1, "0");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
@@ -376,7 +376,7 @@ TEST(Shuffle, WithOnlyOneHandHoldingCardsAsksNothingAndKeepsTheCards) {
         shuffle(t.bj);
         EXPECT_THAT(t.host.questions, IsEmpty());
         EXPECT_EQ(shown(t.bj, "Label15"), "312");
-        EXPECT_EQ(t.bj.rcnt, "0");
+        EXPECT_EQ(shown(t.bj, "rcnt"), "0");
         EXPECT_EQ(h == Hand::Player ? t.bj.pc1 : t.bj.dc1, "10");
         EXPECT_EQ(h == Hand::Player ? t.bj.pc2 : t.bj.Text21, "4");
     }
@@ -406,7 +406,7 @@ TEST(Bse, ExpectationOfEachRuleSet) {
         t.rules.set_switch(Key::Surr, c.surr);
         icount(t.bj);
         EXPECT_NEAR(t.bj.bse_val, c.expected, 1e-9) << c.shown;
-        EXPECT_EQ(t.bj.advant, c.shown);
+        EXPECT_EQ(shown(t.bj, "advant"), c.shown);
     }
 }
 
@@ -440,37 +440,36 @@ TEST(Bse, SwitchesWithoutEffectLeaveTheExpectation) {
 
 TEST(Advantage, AddsPointFiveOneFivePerTrueCountRoundingOnTheDecimalForm) {
     struct Case {
-        const char* tcnt;
+        int tcnt;
         const char* shown;
     };
-    const Case cases[] = {
-        {"1", "0.23"}, {"0", "-0.29"}, {"2", "0.74"}, {"-1", "-0.81"}, {"3", "1.26"}};
+    const Case cases[] = {{1, "0.23"}, {0, "-0.29"}, {2, "0.74"}, {-1, "-0.81"}, {3, "1.26"}};
     for (const auto& c : cases) {
         Table t;
         t.rules.select(Key::D4);
         t.rules.select(Key::DD1);
         t.rules.select(Key::RS0);
         icount(t.bj); // -0.29 from the rules' own sum
-        t.bj.tcnt = c.tcnt;
+        t.bj.count.true_count = {c.tcnt};
         show_advantage(t.bj);
-        EXPECT_EQ(t.bj.advant, c.shown) << "tcnt " << c.tcnt;
+        EXPECT_EQ(shown(t.bj, "advant"), c.shown) << "tcnt " << c.tcnt;
     }
 }
 
 TEST(Advantage, TrueCountZeroShowsTheExpectationAndKeepsTheLastTrueCount) {
     Table t;
     icount(t.bj);
-    t.bj.tcnt = "2";
+    t.bj.count.true_count = {2};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "0.68");
+    EXPECT_EQ(shown(t.bj, "advant"), "0.68");
     EXPECT_EQ(t.bj.adv_tc, 2);
-    t.bj.tcnt = "-1";
+    t.bj.count.true_count = {-1};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.87");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.87");
     EXPECT_EQ(t.bj.adv_tc, -1);
-    t.bj.tcnt = "0";
+    t.bj.count.true_count = {0};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     EXPECT_EQ(t.bj.adv_tc, -1);
 }
 
@@ -480,9 +479,9 @@ TEST(Advantage, FollowsTheRulesOnlyFromTheNextSetUp) {
     t.rules.select(Key::D8);
     t.rules.select(Key::DD4);
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     decks(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.92");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.92");
 }
 
 // ---- The guard against leaving the 16-bit range ----
@@ -503,7 +502,7 @@ TEST(Guarded, ActionThatOverflowsIsUndoneWhole) {
 TEST(Guarded, RunningCountPastTheLimitUndoesTheCardWhole) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "32767";
+    t.bj.count.running = 32767;
     t.bj.run_cnt = 32767;
     BJ before = t.bj;
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
@@ -517,7 +516,7 @@ TEST(Guarded, ActionWithinTheRangeRunsNormally) {
     icount(t.bj);
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
     EXPECT_EQ(shown(t.bj, "Text10"), "23");
-    EXPECT_EQ(t.bj.rcnt, "1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
     EXPECT_THAT(t.host.messages, IsEmpty());
 }
 

@@ -30,7 +30,7 @@ unsigned long pass(Table& t, const std::vector<Rank>& player, const std::vector<
     bj.dlcrdtot = text(static_cast<long long>(dealer.size()));
     // One deck left: 53 cards when the divisor leaves one out.
     bj.cards_left = player.size() == 2 && dealer.size() == 1 ? 53 : 52;
-    bj.rcnt = text(tc);
+    bj.count.running = static_cast<std::int16_t>(tc);
     bj.run_cnt = static_cast<std::int16_t>(tc);
     const auto before = bj.prob_runs;
     adv(bj);
@@ -176,7 +176,7 @@ TEST(Dispatch, TablesReadTheTrueCountOfTheCardsNowOut) {
     // The previous hand left tcnt at -1; with an even count this hand's 16 against a ten
     // stands.
     Table t;
-    t.bj.tcnt = "-1";
+    t.bj.count.true_count = {-1};
     pass(t, {T, N6}, {T}, 0);
     EXPECT_EQ(t.bj.resp, "Stand");
 }

@@ -26,7 +26,7 @@ void seat(BJ& bj, int first, int second, int up, int tc) {
     bj.sftot = ace ? text(first + second - 10) : "0";
     bj.dc1 = bj.dlrtot = text(up);
     bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.count.true_count = {tc};
     bj.resp = "Hit";
 }
 

@@ -32,7 +32,7 @@ void seat(BJ& bj, const std::vector<int>& cards, int up, int tc) {
     bj.sftot = "0";
     bj.dc1 = text(up);
     bj.dlcrdtot = up > 0 ? "1" : "0";
-    bj.tcnt = text(tc);
+    bj.count.true_count = {tc};
 }
 
 // A hard hand of the given total and card count, no ace.

@@ -29,7 +29,7 @@ TEST(Insurance, FromATrueCountOfThreeAgainstAnAce) {
     for (const Case& c : cases) {
         Table t;
         t.bj.dc1 = c.up;
-        t.bj.tcnt = text(c.tc);
+        t.bj.count.true_count = {c.tc};
         t.bj.visible.insurance = c.shown_before;
         insur(t.bj);
         EXPECT_EQ(t.bj.ins, c.caption) << c.up << " at tc " << c.tc;
@@ -40,14 +40,14 @@ TEST(Insurance, FromATrueCountOfThreeAgainstAnAce) {
 TEST(Insurance, KeepsFollowingTheCountAcrossPasses) {
     Table t;
     t.bj.dc1 = "11";
-    t.bj.tcnt = "4";
+    t.bj.count.true_count = {4};
     insur(t.bj);
     EXPECT_EQ(t.bj.ins, "Take Insurance");
-    t.bj.tcnt = "2";
+    t.bj.count.true_count = {2};
     insur(t.bj);
     EXPECT_EQ(t.bj.ins, "No Insurance");
     t.bj.dc1 = "7"; // the ace taken back, another up card entered
-    t.bj.tcnt = "5";
+    t.bj.count.true_count = {5};
     insur(t.bj);
     EXPECT_EQ(t.bj.ins, "No Insurance");
     EXPECT_TRUE(t.bj.visible.insurance);

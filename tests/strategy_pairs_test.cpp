@@ -24,7 +24,7 @@ void seat_pair(BJ& bj, int card, int up, int tc) {
     bj.sftot = card == 11 ? "12" : "0";
     bj.dc1 = bj.dlrtot = text(up);
     bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.count.true_count = {tc};
 }
 
 // A cell: no split, split at every count, from tc n up, or below tc n.

@@ -25,7 +25,7 @@ void seat(BJ& bj, int first, int second, int up, int tc) {
     bj.hrdtot = text(first + second);
     bj.dc1 = bj.dlrtot = text(up);
     bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.count.true_count = {tc};
     bj.resp = "Hit";
     bj.Option1 = Hand::Player;
 }

@@ -36,7 +36,7 @@ TEST(Fix, GivesTheCardBackAndReversesItsTag) {
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
             << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15")) << r.caption;
-        EXPECT_EQ(t.bj.rcnt, before.rcnt) << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), shown(before, "rcnt")) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, before.run_cnt) << r.caption;
         // The card is still in the hand, and no advice pass ran.
         EXPECT_EQ(t.bj.pc2, r.slot) << r.caption;
@@ -52,7 +52,7 @@ TEST(Fix, CanRaiseACountAboveAFullShoe) {
     fix(t.bj, Rank::N3);
     EXPECT_EQ(shown(t.bj, "Text12"), "25");
     EXPECT_EQ(shown(t.bj, "Label15"), "313");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
 }
 
@@ -91,7 +91,7 @@ TEST(Take, LastPlayerCardAgainstTheUpCard) {
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
             << r.caption;
     EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15"));
-    EXPECT_EQ(t.bj.rcnt, before.rcnt);
+    EXPECT_EQ(shown(t.bj, "rcnt"), shown(before, "rcnt"));
     // The dealer holds the up card only, so the next card goes back into pc3.
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     card(t.bj, Rank::N5);

@@ -168,7 +168,8 @@ TEST_F(AnalysisTest, RoundValueShowsOnlyForTheShoeOnTheTable) {
     ASSERT_EQ(analysis_rules(d().shell().rules()).max_hands, 2);
     click("analysis");
     EXPECT_EQ(label("round_value"), "Next round, exact: being computed...");
-    EXPECT_EQ(label("round_estimate"), "Program's estimate (BSE): " + table().advant + "%");
+    EXPECT_EQ(label("round_estimate"),
+              "Program's estimate (BSE): " + velmora::shown(table(), "advant") + "%");
     const std::string fresh = exact_round();
     wait_for_round();
     EXPECT_EQ(label("round_value"), fresh);

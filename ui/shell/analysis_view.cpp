@@ -126,7 +126,7 @@ const char* play_word(analysis::Play play) {
 const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book) {
     AnalysisView& v = view_;
     v.round = round_text(book.figure(bj));
-    v.estimate = "Program's estimate (BSE): " + (bj.advant.empty() ? "-" : bj.advant + "%");
+    v.estimate = "Program's estimate (BSE): " + bj.count.advantage.text() + "%";
 
     const auto spot = analysis_spot(bj);
     if (!spot) {

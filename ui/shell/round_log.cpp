@@ -19,19 +19,19 @@ void RoundLog::start_round(const BJ& before) {
     in_play_ = journal::Round{};
     in_play_.shoe = session_shoe(before);
     in_play_.running_count = before.run_cnt;
-    in_play_.true_count = num(before.tcnt);
+    in_play_.true_count = before.count.true_count.value();
     in_play_.bet = before.bet;
     const auto bet = parse_number(before.bet);
     const auto unit = parse_number(before.rules().minbet);
     in_play_.bet_units = bet && unit && *unit > 0 ? *bet / *unit : 1;
-    in_play_.advantage = num(before.advant);
+    in_play_.advantage = before.count.advantage.value();
     in_play_.exact_value = exact_value_;
     player_hand_ = hands_used_ = 1;
     doubled_ = {};
 }
 
 void RoundLog::add_card(char rank, int hand, const BJ& after) {
-    in_play_.cards.push_back({rank, hand, after.run_cnt, num(after.tcnt)});
+    in_play_.cards.push_back({rank, hand, after.run_cnt, after.count.true_count.value()});
 }
 
 void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, const Done& done,

@@ -56,6 +56,11 @@ void put(std::string& out, const Chance& c) {
     put(out, c.text());
 }
 
+// A figure as the text it shows, as the lines have always held it.
+template <int Decimals> void put(std::string& out, const Shown<Decimals>& figure) {
+    put(out, figure.text());
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -173,6 +178,15 @@ bool get(std::string_view in, Chance& c) {
     const auto read = Chance::of_text(s);
     if (!read) return false;
     c = *read;
+    return true;
+}
+
+template <int Decimals> bool get(std::string_view in, Shown<Decimals>& figure) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = Shown<Decimals>::of_text(s);
+    if (!read) return false;
+    figure = *read;
     return true;
 }
 
