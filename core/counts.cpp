@@ -11,8 +11,8 @@ void tru_cnt(BJ& bj) {
     bj.count.ace_running = Whole::of(bj.run_cnt + bj.ace_surplus);
     bj.count.decks = Shown<1>::of(bj.decks_left);
 
-    const double player = num(bj.plcrdtot);
-    const double dealer = num(bj.dlcrdtot);
+    const int player = bj.player.held;
+    const int dealer = bj.dealer.held;
     double d = 0;
     if (player == 2 && dealer == 1)
         d = bj.decks_left1;

@@ -31,6 +31,19 @@ std::string cards_left(const BJ& bj) {
     return text(bj.cards_left);
 }
 
+template <HandCards BJ::*hand, std::size_t slot> std::string card(const BJ& bj) {
+    const Slot card = (bj.*hand).cards[slot];
+    return card ? row(*card).slot : "0";
+}
+
+template <HandCards BJ::*hand> std::string cards(const BJ& bj) {
+    return text((bj.*hand).held);
+}
+
+template <std::int16_t BJ::*total> std::string number(const BJ& bj) {
+    return text(bj.*total);
+}
+
 } // namespace
 
 const std::array<Field, 51> kFields{{
@@ -54,28 +67,28 @@ const std::array<Field, 51> kFields{{
     {"atc", counted<&BJ::Counts::ace_true>},
     {"advant", counted<&BJ::Counts::advantage>},
     {"bet", as_is<&BJ::bet>},
-    {"pc1", as_is<&BJ::pc1>},
-    {"pc2", as_is<&BJ::pc2>},
-    {"pc3", as_is<&BJ::pc3>},
-    {"pc4", as_is<&BJ::pc4>},
-    {"Text18", as_is<&BJ::Text18>},
-    {"Text19", as_is<&BJ::Text19>},
-    {"Text2", as_is<&BJ::Text2>},
-    {"Text3", as_is<&BJ::Text3>},
-    {"dc1", as_is<&BJ::dc1>},
-    {"Text21", as_is<&BJ::Text21>},
-    {"Text22", as_is<&BJ::Text22>},
-    {"Text23", as_is<&BJ::Text23>},
-    {"Text24", as_is<&BJ::Text24>},
-    {"Text4", as_is<&BJ::Text4>},
-    {"Text36", as_is<&BJ::Text36>},
-    {"Text37", as_is<&BJ::Text37>},
-    {"plcrdtot", as_is<&BJ::plcrdtot>},
-    {"dlcrdtot", as_is<&BJ::dlcrdtot>},
-    {"hrdtot", as_is<&BJ::hrdtot>},
-    {"sftot", as_is<&BJ::sftot>},
-    {"need", as_is<&BJ::need>},
-    {"dlrtot", as_is<&BJ::dlrtot>},
+    {"pc1", card<&BJ::player, 0>},
+    {"pc2", card<&BJ::player, 1>},
+    {"pc3", card<&BJ::player, 2>},
+    {"pc4", card<&BJ::player, 3>},
+    {"Text18", card<&BJ::player, 4>},
+    {"Text19", card<&BJ::player, 5>},
+    {"Text2", card<&BJ::player, 6>},
+    {"Text3", card<&BJ::player, 7>},
+    {"dc1", card<&BJ::dealer, 0>},
+    {"Text21", card<&BJ::dealer, 1>},
+    {"Text22", card<&BJ::dealer, 2>},
+    {"Text23", card<&BJ::dealer, 3>},
+    {"Text24", card<&BJ::dealer, 4>},
+    {"Text4", card<&BJ::dealer, 5>},
+    {"Text36", card<&BJ::dealer, 6>},
+    {"Text37", card<&BJ::dealer, 7>},
+    {"plcrdtot", cards<&BJ::player>},
+    {"dlcrdtot", cards<&BJ::dealer>},
+    {"hrdtot", number<&BJ::hard>},
+    {"sftot", number<&BJ::soft>},
+    {"need", number<&BJ::need>},
+    {"dlrtot", number<&BJ::dealer_total>},
     {"safe", percent<&BJ::hit_safe>},
     {"bust", percent<&BJ::hit_bust>},
     {"Label3", as_is<&BJ::Label3>},

@@ -64,6 +64,18 @@ public:
     virtual std::optional<Rank> burn_card() = 0;        // nullopt: "Unknown"
 };
 
+// A hand slot: empty, or the card in it.
+using Slot = std::optional<Rank>;
+
+// A hand: its cards by slot, in the order they came (an empty slot holds none), and how many it
+// holds.
+struct HandCards {
+    std::array<Slot, 8> cards{};
+    std::int16_t held = 0;
+
+    bool operator==(const HandCards&) const = default;
+};
+
 // The statistics window's value labels: the session statistics themselves.
 struct Stats {
     std::string Label2 = "0", Label4 = "0", Label6 = "0", Label8 = "0", Label10 = "0",
@@ -114,14 +126,15 @@ public:
     Counts count;
     std::string bet = "1 Unit";
 
-    // Hand slots, player then dealer, in the order they fill.
-    std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0", Text2 = "0",
-                Text3 = "0";
-    std::string dc1 = "0", Text21 = "0", Text22 = "0", Text23 = "0", Text24 = "0", Text4 = "0",
-                Text36 = "0", Text37 = "0";
+    // The hands: the cards in slot order, how many each holds, and the totals shown.
+    HandCards player, dealer;
+    HandCards& hand(Hand h) { return h == Hand::Dealer ? dealer : player; }
+    std::int16_t hard = 0; // the player's total with every ace at 11
+    std::int16_t soft = 0; // with the aces demoted as the hand allows; 0 without an ace
+    std::int16_t need = 0; // the most the next card may count without busting the hand
+    std::int16_t dealer_total = 0;
 
-    // Hands, advice and outcome.
-    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0";
+    // Advice and outcome.
     Chance hit_safe,
         hit_bust; // the chances that the next card leaves the player's hand safe, busts it
     std::string Label3 = "Hard", resp, ins = "Insurance", Label22;
@@ -166,12 +179,8 @@ public:
 
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
-        for (const std::string* t :
-             {&Label17, &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
-              &Text19,  &Text2,   &Text3,   &dc1,        &Text21,     &Text22,    &Text23,
-              &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot,
-              &sftot,   &need,    &dlrtot,  &Label3,     &resp,       &ins,       &Label22,
-              &Label19, &Label21, &Label24, &split_res1, &split_res2, &split_res3})
+        for (const std::string* t : {&Label17, &bet, &Label3, &resp, &ins, &Label22, &Label19,
+                                     &Label21, &Label24, &split_res1, &split_res2, &split_res3})
             f(*t);
     }
 
@@ -195,22 +204,23 @@ struct RankRow {
     std::uint8_t red, green, blue;
     int per_deck;
     const char* slot; // the slot text
+    int value;        // what it counts in a hand, an ace at 11
     int tag;          // Hi-Opt I
 };
 
 // The rank buttons, left to right.
 // clang-format off
 inline constexpr std::array<RankRow, kRankCount> kRanks{{
-    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 0},
-    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", -1},
-    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  0},
-    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  0},
-    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  0},
-    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  1},
-    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  1},
-    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  1},
-    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  1},
-    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  0},
+    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 11, 0},
+    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", 10, -1},
+    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  9,  0},
+    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  8,  0},
+    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  7,  0},
+    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  6,  1},
+    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  5,  1},
+    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  4,  1},
+    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  3,  1},
+    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  2,  0},
 }};
 // clang-format on
 
@@ -219,11 +229,10 @@ constexpr const RankRow& row(Rank r) {
 }
 std::optional<Rank> rank_of_key(char key);
 
-using Slots = std::array<std::string BJ::*, 8>;
-inline constexpr Slots kPlayerSlots{&BJ::pc1,    &BJ::pc2,    &BJ::pc3,   &BJ::pc4,
-                                    &BJ::Text18, &BJ::Text19, &BJ::Text2, &BJ::Text3};
-inline constexpr Slots kDealerSlots{&BJ::dc1,    &BJ::Text21, &BJ::Text22, &BJ::Text23,
-                                    &BJ::Text24, &BJ::Text4,  &BJ::Text36, &BJ::Text37};
+// What a hand slot counts: its card's value, 0 when it is empty.
+constexpr int value_of(Slot slot) {
+    return slot ? row(*slot).value : 0;
+}
 
 // The round, shoe and session variables, in the order the replay driver dumps them (the base
 // unit follows them there, written apart); the tests compare tables by the same table.

@@ -36,28 +36,25 @@ void count_split_hand(BJ& bj, const std::string& result) {
 } // namespace
 
 void clear_hands(BJ& bj) {
-    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
+    bj.player = bj.dealer = {};
+    bj.soft = bj.need = 0;
     bj.resp.clear();
     bj.hit_safe = bj.hit_bust = {};
-    for (auto slot : kPlayerSlots)
-        bj.*slot = "0";
-    for (auto slot : kDealerSlots)
-        bj.*slot = "0";
-    bj.hrdtot = bj.dlrtot = "0";
+    bj.hard = bj.dealer_total = 0;
     bj.Option1 = Hand::Player;
     bj.visible.split = false;
     bj.visible.insurance = false;
 }
 
 Done new_hand(BJ& bj) {
-    const double hard = num(bj.hrdtot);
-    const double soft = num(bj.sftot);
-    const double dealer = num(bj.dlcrdtot);
+    const int hard = bj.hard;
+    const int soft = bj.soft;
+    const int dealer = bj.dealer.held;
     if (hard >= 21 || (soft >= 21 && dealer > 1))
         new_h(bj);
     else if (bj.resp == "Surrender" || bj.Label22 == "Srnd")
         new_h(bj);
-    else if (dealer < 2 || num(bj.dlrtot) < 17) {
+    else if (dealer < 2 || bj.dealer_total < 17) {
         bj.host().message(kNewHandGuardMessage);
         bj.Option1 = Hand::Dealer;
         return {};

@@ -18,8 +18,8 @@ const char* outcome(int a, int b, bool blackjack) {
 // A natural is paid as soon as it is dealt, whatever the dealer draws later for the other seats;
 // only the dealer's own natural stands against it (a push). A split hand is never a natural.
 bool pays_blackjack(const BJ& bj) {
-    const bool natural = num(bj.plcrdtot) == 2 && bj.pl_total == 21 && bj.split_cnt == 0;
-    const bool dealer_natural = num(bj.dlcrdtot) == 2 && bj.dl_total == 21;
+    const bool natural = bj.player.held == 2 && bj.pl_total == 21 && bj.split_cnt == 0;
+    const bool dealer_natural = bj.dealer.held == 2 && bj.dl_total == 21;
     return natural && !dealer_natural;
 }
 
@@ -30,14 +30,14 @@ void settle_split(int a, int b, std::string& result) {
 } // namespace
 
 void tally(BJ& bj) {
-    if (num(bj.dlcrdtot) <= 1) return;
+    if (bj.dealer.held <= 1) return;
     // A surrendered hand is over: the dealer's later cards do not turn it into a win or a loss.
     if (bj.Label22 != "Srnd")
         if (const char* word = outcome(bj.pl_total, bj.dl_total, pays_blackjack(bj)))
             bj.Label22 = word;
 
     // One bust a hand, however many refreshes see the dealer over 21.
-    if (num(bj.dlcrdtot) > 2 && num(bj.dlrtot) > 21 && !bj.dealer_bust_counted) {
+    if (bj.dealer.held > 2 && bj.dealer_total > 21 && !bj.dealer_bust_counted) {
         bj.dbst_cnt = checked16(bj.dbst_cnt + 1);
         bj.dealer_bust_counted = true;
     }

@@ -20,13 +20,12 @@ Done card(BJ& bj, Rank r) {
     if (!others) {
         const bool player = bj.Option1 == Hand::Player;
         if (player) bj.split_advised = false; // a new hand for the pair tables
-        std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
-        const std::int16_t n = int16(counter);
+        HandCards& hand = bj.hand(bj.Option1);
+        const std::int16_t n = hand.held;
         (player ? bj.pl_slot : bj.dl_slot) = n;
         if (n >= 0 && n <= 7) {
-            const Slots& slots = player ? kPlayerSlots : kDealerSlots;
-            bj.*slots[static_cast<std::size_t>(n)] = rank.slot;
-            counter = text(n + 1);
+            hand.cards[static_cast<std::size_t>(n)] = r;
+            hand.held = static_cast<std::int16_t>(n + 1);
         }
     }
     if (rank.tag != 0) {

@@ -59,7 +59,7 @@ void icount(BJ& bj) {
 
 Done shuffle(BJ& bj) {
     const Done done{Done::What::Shuffled};
-    if (!(num(bj.dlcrdtot) > 0 && num(bj.plcrdtot) > 0)) {
+    if (!(bj.dealer.held > 0 && bj.player.held > 0)) {
         decks(bj);
         return done;
     }

@@ -51,28 +51,29 @@ TEST(NewHandGuard, UnfinishedDealerHandIsRefusedAndTheDealerSelected) {
 
 TEST(NewHandGuard, WhenTheHandCanEnd) {
     struct Case {
-        const char *hrdtot, *sftot, *dlcrdtot, *dlrtot, *resp;
+        std::int16_t hrdtot, sftot, dlcrdtot, dlrtot;
+        const char* resp;
         bool ends;
     };
     const Case cases[] = {
-        {"21", "0", "0", "0", "", true}, // 21 or more counting aces as 11
-        {"24", "0", "1", "10", "Hit", true},
-        {"20", "21", "2", "10", "", true}, // demoted 21 with the dealer's hole card in
-        {"20", "21", "1", "10", "", false},
-        {"16", "0", "1", "10", "Surrender", true},
-        {"16", "0", "1", "10", "surrender", false},
-        {"16", "0", "2", "16", "", false},
-        {"16", "0", "2", "17", "", true},
-        {"16", "0", "1", "17", "", false},
-        {"16", "0", "3", "26", "Stand", true},
+        {21, 0, 0, 0, "", true}, // 21 or more counting aces as 11
+        {24, 0, 1, 10, "Hit", true},
+        {20, 21, 2, 10, "", true}, // demoted 21 with the dealer's hole card in
+        {20, 21, 1, 10, "", false},
+        {16, 0, 1, 10, "Surrender", true},
+        {16, 0, 1, 10, "surrender", false},
+        {16, 0, 2, 16, "", false},
+        {16, 0, 2, 17, "", true},
+        {16, 0, 1, 17, "", false},
+        {16, 0, 3, 26, "Stand", true},
     };
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.hrdtot = c.hrdtot;
-        t.bj.sftot = c.sftot;
-        t.bj.dlcrdtot = c.dlcrdtot;
-        t.bj.dlrtot = c.dlrtot;
+        t.bj.hard = c.hrdtot;
+        t.bj.soft = c.sftot;
+        t.bj.dealer.held = c.dlcrdtot;
+        t.bj.dealer_total = c.dlrtot;
         t.bj.resp = c.resp;
         new_hand(t.bj);
         EXPECT_EQ(t.bj.Label21, c.ends ? "1" : "0")
@@ -354,10 +355,10 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
     EXPECT_EQ(shown(t.bj, "Text9"), "23");
     EXPECT_EQ(shown(t.bj, "rcnt"), "1");
-    EXPECT_EQ(t.bj.pc1, "10"); // the cards on the table stay
-    EXPECT_EQ(t.bj.pc2, "6");
-    EXPECT_EQ(t.bj.dc1, "9");
-    EXPECT_EQ(t.bj.plcrdtot, "2");
+    EXPECT_EQ(shown(t.bj, "pc1"), "10"); // the cards on the table stay
+    EXPECT_EQ(shown(t.bj, "pc2"), "6");
+    EXPECT_EQ(shown(t.bj, "dc1"), "9");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
 }
 
 TEST(ResetAll, NextHandComputesTheRatesOverOneHand) {

@@ -25,12 +25,12 @@ const char* const kShoeAndCount[] = {
 
 std::vector<std::string> hands_of(const BJ& bj) {
     std::vector<std::string> out;
-    for (auto slot : kPlayerSlots)
-        out.push_back(bj.*slot);
-    for (auto slot : kDealerSlots)
-        out.push_back(bj.*slot);
-    out.push_back(bj.plcrdtot);
-    out.push_back(bj.dlcrdtot);
+    for (const char* slot : kPlayerSlotFields)
+        out.push_back(shown(bj, slot));
+    for (const char* slot : kDealerSlotFields)
+        out.push_back(shown(bj, slot));
+    out.push_back(shown(bj, "plcrdtot"));
+    out.push_back(shown(bj, "dlcrdtot"));
     return out;
 }
 
@@ -82,8 +82,8 @@ TEST(OthersCard, TheAdviceFollowsTheCountAndTheSelectorStays) {
     EXPECT_EQ(shown(t.bj, "rcnt"), "-6");
     EXPECT_EQ(shown(t.bj, "tcnt"), "-1");
     EXPECT_EQ(t.bj.resp, "Hit");
-    EXPECT_EQ(t.bj.hrdtot, "16");
-    EXPECT_EQ(t.bj.dlrtot, "10");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "16");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "10");
 }
 
 TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {

@@ -88,19 +88,18 @@ TEST(Invariants, CatchEachKindOfDamage) {
          "rcnt"},
         {"run_cnt behind rcnt", [](BJ& bj) { bj.run_cnt = 2; }, "run_cnt"},
         {"a number field past 16 bits", [](BJ& bj) { bj.Label19 = "40000"; }, "Label19"},
-        {"a counter past 8", [](BJ& bj) { bj.plcrdtot = "9"; }, "plcrdtot"},
-        {"a counter below 0", [](BJ& bj) { bj.dlcrdtot = "-1"; }, "dlcrdtot"},
+        {"a counter past 8", [](BJ& bj) { bj.player.held = 9; }, "plcrdtot"},
+        {"a counter below 0", [](BJ& bj) { bj.dealer.held = -1; }, "dlcrdtot"},
         {"a card the counter does not count",
          [](BJ& bj) {
-             bj.pc1 = "10";
-             bj.hrdtot = "10";
+             bj.player.cards[0] = Rank::T;
+             bj.hard = 10;
          },
          "pc1"},
-        {"a slot holding no card text", [](BJ& bj) { bj.dc1 = "12"; }, "dc1"},
         {"a hard total off the slots",
          [](BJ& bj) {
-             bj.pc1 = "9";
-             bj.plcrdtot = "1";
+             bj.player.cards[0] = Rank::N9;
+             bj.player.held = 1;
          },
          "hrdtot"},
         {"Total Won off its parts", [](BJ& bj) { bj.stats().Label4 = "1"; }, "Total Won"},
@@ -147,12 +146,12 @@ TEST(Invariants, ADealerBustCountsOnceAHand) {
     icount(t.bj);
     testing::DealerBusts busts;
     std::vector<std::string> broken;
-    t.bj.dc1 = "10";
+    t.bj.dealer.cards[0] = Rank::T;
     t.bj.dbst_cnt = 1;
     busts.check(t.bj, broken);
-    t.bj.dc1 = "0"; // New Hand
+    t.bj.dealer.cards[0].reset(); // New Hand
     busts.check(t.bj, broken);
-    t.bj.dc1 = "10";
+    t.bj.dealer.cards[0] = Rank::T;
     t.bj.dbst_cnt = 2;
     busts.check(t.bj, broken);
     EXPECT_TRUE(broken.empty()) << "one bust in each of two hands";

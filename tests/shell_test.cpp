@@ -271,7 +271,7 @@ TEST(Shell, ResetAllZeroesTheSessionAndClosesTheStatisticsWindow) {
     EXPECT_EQ(run.shell.stats().Label4, "0");
     EXPECT_EQ(run.shell.table().Label21, "0");
     EXPECT_EQ(shown(run.shell.table(), "Label15"), "312") << "a fresh shoe";
-    EXPECT_EQ(run.shell.table().pc1, "10") << "the cards on the table stay";
+    EXPECT_EQ(shown(run.shell.table(), "pc1"), "10") << "the cards on the table stay";
 
     run.shell.show_stats();
     run.shell.close_stats();
@@ -286,16 +286,16 @@ TEST(Shell, TableControlsReachTheTable) {
     run.shell.select(Hand::Dealer);
     EXPECT_EQ(run.shell.table().Option1, Hand::Dealer);
     run.shell.card(Rank::N5);
-    EXPECT_EQ(run.shell.table().dc1, "5");
+    EXPECT_EQ(shown(run.shell.table(), "dc1"), "5");
     EXPECT_EQ(shown(run.shell.table(), "rcnt"), "1");
     run.shell.fix(Rank::N5);
     EXPECT_EQ(shown(run.shell.table(), "Text10"), "24");
     EXPECT_EQ(shown(run.shell.table(), "rcnt"), "0");
     run.shell.take(Hand::Dealer, 0);
-    EXPECT_EQ(run.shell.table().dc1, "0");
-    EXPECT_EQ(run.shell.table().dlcrdtot, "0");
+    EXPECT_EQ(shown(run.shell.table(), "dc1"), "0");
+    EXPECT_EQ(shown(run.shell.table(), "dlcrdtot"), "0");
     run.shell.player_bj();
-    EXPECT_EQ(run.shell.table().pc2, "10");
+    EXPECT_EQ(shown(run.shell.table(), "pc2"), "10");
     run.shell.dealer_bj();
     EXPECT_EQ(run.shell.table().dbj_cnt, 1);
 }
@@ -315,7 +315,7 @@ TEST(Shell, AnActionThatWouldOverflowACountIsUndoneWhole) {
     EXPECT_EQ(shown(bj, "rcnt"), "32767");
     EXPECT_EQ(shown(bj, "Text10"), shown(before, "Text10")) << "the card stays in the shoe";
     EXPECT_EQ(shown(bj, "Label15"), shown(before, "Label15"));
-    EXPECT_EQ(bj.pc1, "0");
+    EXPECT_EQ(shown(bj, "pc1"), "0");
 }
 
 } // namespace

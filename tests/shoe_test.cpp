@@ -48,12 +48,12 @@ TEST(CardEntry, EachRankLeavesTheShoeFillsTheNextSlotAndAppliesItsTag) {
         const int full = 6 * r.per_deck;
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(full - 1)) << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
-        EXPECT_EQ(t.bj.pc1, r.slot) << r.caption;
-        EXPECT_EQ(t.bj.plcrdtot, "1") << r.caption;
+        EXPECT_EQ(shown(t.bj, "pc1"), r.slot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "plcrdtot"), "1") << r.caption;
         EXPECT_EQ(shown(t.bj, "rcnt"), text(r.tag)) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
         // adv has run: the total reflects the card.
-        EXPECT_EQ(t.bj.hrdtot, r.slot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "hrdtot"), r.slot) << r.caption;
     }
 }
 
@@ -61,13 +61,13 @@ TEST(CardEntry, DealerSelectedFillsTheDealerSlotsInOrder) {
     Table t;
     icount(t.bj);
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6, Rank::A});
-    EXPECT_EQ(t.bj.dc1, "10");
-    EXPECT_EQ(t.bj.Text21, "6");
-    EXPECT_EQ(t.bj.Text22, "11");
-    EXPECT_EQ(t.bj.dlcrdtot, "3");
-    EXPECT_EQ(t.bj.plcrdtot, "0");
-    EXPECT_EQ(t.bj.pc1, "0");
-    EXPECT_EQ(t.bj.dlrtot, "17");
+    EXPECT_EQ(shown(t.bj, "dc1"), "10");
+    EXPECT_EQ(shown(t.bj, "Text21"), "6");
+    EXPECT_EQ(shown(t.bj, "Text22"), "11");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "3");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "0");
+    EXPECT_EQ(shown(t.bj, "pc1"), "0");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "17");
 }
 
 TEST(CardEntry, ExhaustedRankIsRefusedAndNothingChanges) {
@@ -87,15 +87,15 @@ TEST(CardEntry, NinthCardGoesIntoNoSlotButLeavesTheShoeAndCounts) {
     icount(t.bj);
     deal(t.bj, Hand::Player,
          {Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::A, Rank::A, Rank::A, Rank::A});
-    ASSERT_EQ(t.bj.plcrdtot, "8");
-    ASSERT_EQ(t.bj.Text3, "11");
+    ASSERT_EQ(shown(t.bj, "plcrdtot"), "8");
+    ASSERT_EQ(shown(t.bj, "Text3"), "11");
     deal(t.bj, Hand::Player, {Rank::N5});
-    EXPECT_EQ(t.bj.plcrdtot, "8");
-    EXPECT_EQ(t.bj.Text3, "11");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "8");
+    EXPECT_EQ(shown(t.bj, "Text3"), "11");
     EXPECT_EQ(shown(t.bj, "Text10"), "23");
     EXPECT_EQ(shown(t.bj, "Label15"), "303");
     EXPECT_EQ(shown(t.bj, "rcnt"), "1");
-    EXPECT_EQ(t.bj.hrdtot, "52");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "52");
 }
 
 TEST(CardEntry, CountedRankContinuesFromTheShownRunningCount) {
@@ -361,8 +361,8 @@ TEST(Shuffle, DuringAHandWithABurnedTenClearsTheHandsAndCountsTheTen) {
     shuffle(t.bj);
     EXPECT_EQ(t.host.questions.size(), 1u);
     EXPECT_EQ(t.host.burn_windows, 1);
-    EXPECT_EQ(t.bj.pc1, "0");
-    EXPECT_EQ(t.bj.dc1, "0");
+    EXPECT_EQ(shown(t.bj, "pc1"), "0");
+    EXPECT_EQ(shown(t.bj, "dc1"), "0");
     EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
@@ -377,8 +377,8 @@ TEST(Shuffle, WithOnlyOneHandHoldingCardsAsksNothingAndKeepsTheCards) {
         EXPECT_THAT(t.host.questions, IsEmpty());
         EXPECT_EQ(shown(t.bj, "Label15"), "312");
         EXPECT_EQ(shown(t.bj, "rcnt"), "0");
-        EXPECT_EQ(h == Hand::Player ? t.bj.pc1 : t.bj.dc1, "10");
-        EXPECT_EQ(h == Hand::Player ? t.bj.pc2 : t.bj.Text21, "4");
+        EXPECT_EQ(h == Hand::Player ? shown(t.bj, "pc1") : shown(t.bj, "dc1"), "10");
+        EXPECT_EQ(h == Hand::Player ? shown(t.bj, "pc2") : shown(t.bj, "Text21"), "4");
     }
 }
 

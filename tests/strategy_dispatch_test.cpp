@@ -23,11 +23,11 @@ unsigned long pass(Table& t, const std::vector<Rank>& player, const std::vector<
                    int tc) {
     BJ& bj = t.bj;
     for (std::size_t i = 0; i < 8; ++i) {
-        bj.*kPlayerSlots[i] = i < player.size() ? row(player[i]).slot : "0";
-        bj.*kDealerSlots[i] = i < dealer.size() ? row(dealer[i]).slot : "0";
+        bj.player.cards[i] = i < player.size() ? Slot(player[i]) : Slot();
+        bj.dealer.cards[i] = i < dealer.size() ? Slot(dealer[i]) : Slot();
     }
-    bj.plcrdtot = text(static_cast<long long>(player.size()));
-    bj.dlcrdtot = text(static_cast<long long>(dealer.size()));
+    bj.player.held = static_cast<std::int16_t>(player.size());
+    bj.dealer.held = static_cast<std::int16_t>(dealer.size());
     // One deck left: 53 cards when the divisor leaves one out.
     bj.cards_left = player.size() == 2 && dealer.size() == 1 ? 53 : 52;
     bj.count.running = static_cast<std::int16_t>(tc);
@@ -255,7 +255,7 @@ TEST_F(Clicks, ADoubledHandMovesToTheDealerAfterItsCard) {
     player(N6);
     player(N5);
     card(t.bj, N6); // the selector has moved to the dealer
-    ASSERT_EQ(t.bj.dc1, "6");
+    ASSERT_EQ(shown(t.bj, "dc1"), "6");
     EXPECT_EQ(t.bj.resp, "Double");
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     card(t.bj, N2);

@@ -15,16 +15,18 @@
 namespace velmora {
 namespace {
 
+using testing::card_of_value;
 using testing::deal;
 using testing::Table;
 
 void seat(BJ& bj, int first, int second, int up, int tc) {
-    bj.pc1 = text(first);
-    bj.pc2 = text(second);
-    bj.plcrdtot = "2";
-    bj.hrdtot = text(first + second);
-    bj.dc1 = bj.dlrtot = text(up);
-    bj.dlcrdtot = "1";
+    bj.player.cards[0] = card_of_value(first);
+    bj.player.cards[1] = card_of_value(second);
+    bj.player.held = 2;
+    bj.hard = static_cast<std::int16_t>(first + second);
+    bj.dealer.cards[0] = card_of_value(up);
+    bj.dealer_total = static_cast<std::int16_t>(up);
+    bj.dealer.held = 1;
     bj.count.true_count = {tc};
     bj.resp = "Hit";
     bj.Option1 = Hand::Player;
@@ -89,14 +91,14 @@ TEST(Surrender, SixtySixHandsAndUpCardsSurrenderAndNoOthers) {
 TEST(Surrender, OnlyTwoCardHandsWithTheUpCardIn) {
     Table three;
     seat(three.bj, 10, 6, 10, 10);
-    three.bj.plcrdtot = "3"; // 10, 3 and 3
+    three.bj.player.held = 3; // 10, 3 and 3
     surr(three.bj);
     EXPECT_EQ(three.bj.resp, "Hit");
     EXPECT_EQ(three.bj.Label22, "");
 
     Table no_dealer;
     seat(no_dealer.bj, 10, 6, 0, 10);
-    no_dealer.bj.dlcrdtot = "0";
+    no_dealer.bj.dealer.held = 0;
     surr(no_dealer.bj);
     EXPECT_EQ(no_dealer.bj.resp, "Hit");
 }
@@ -119,7 +121,7 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     // A surrender still standing from an earlier pass settles too, before the up card.
     Table earlier;
     seat(earlier.bj, 10, 6, 0, 0);
-    earlier.bj.dlcrdtot = "0";
+    earlier.bj.dealer.held = 0;
     earlier.bj.resp = "Surrender";
     surr(earlier.bj);
     EXPECT_EQ(earlier.bj.Label22, "Srnd");
@@ -131,28 +133,26 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
 TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
     struct Case {
         const char* what;
-        const char* plcrdtot;
-        int hard;
-        const char* dlcrdtot;
+        std::int16_t plcrdtot, hard, dlcrdtot;
         std::string resp_before, Label22_before, resp, Label22;
     };
     // clang-format off
     const Case cases[] = {
-        {"20 against a drawn 21",            "3", 20, "3", "Stand",     "",     "",          "Lose"},
-        {"16 against a drawn 21",            "3", 16, "3", "Stand",     "",     "",          "Lose"},
-        {"21 against a drawn 21",            "3", 21, "3", "Stand",     "",     "Stand",     ""},
-        {"surrendered, then a drawn 21",     "2", 16, "3", "Stand",     "Srnd", "Stand",     "Srnd"},
-        {"surrendering against a drawn 21",  "2", 16, "3", "Surrender", "",     "Surrender", "Srnd"},
-        {"surrendered, dealer's natural",    "2", 16, "2", "Surrender", "Srnd", "",          "Lose"},
+        {"20 against a drawn 21",            3, 20, 3, "Stand",     "",     "",          "Lose"},
+        {"16 against a drawn 21",            3, 16, 3, "Stand",     "",     "",          "Lose"},
+        {"21 against a drawn 21",            3, 21, 3, "Stand",     "",     "Stand",     ""},
+        {"surrendered, then a drawn 21",     2, 16, 3, "Stand",     "Srnd", "Stand",     "Srnd"},
+        {"surrendering against a drawn 21",  2, 16, 3, "Surrender", "",     "Surrender", "Srnd"},
+        {"surrendered, dealer's natural",    2, 16, 2, "Surrender", "Srnd", "",          "Lose"},
     };
     // clang-format on
     for (const Case& c : cases) {
         Table t;
-        t.bj.plcrdtot = c.plcrdtot;
-        t.bj.hrdtot = text(c.hard);
-        t.bj.dc1 = "10";
-        t.bj.dlcrdtot = c.dlcrdtot;
-        t.bj.dlrtot = "21";
+        t.bj.player.held = c.plcrdtot;
+        t.bj.hard = c.hard;
+        t.bj.dealer.cards[0] = Rank::T;
+        t.bj.dealer.held = c.dlcrdtot;
+        t.bj.dealer_total = 21;
         t.bj.resp = c.resp_before;
         t.bj.Label22 = c.Label22_before;
         surr(t.bj);

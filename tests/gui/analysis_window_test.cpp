@@ -82,7 +82,7 @@ TEST_F(AnalysisTest, OpensAndClosesByKeyButtonAndCloseBox) {
 
     // The table's keys work from the analysis window too.
     press(Qt::Key_T, &window());
-    EXPECT_EQ(table().pc1, "10");
+    EXPECT_EQ(velmora::shown(table(), "pc1"), "10");
     expect_captions_fit(window());
 }
 
@@ -190,7 +190,7 @@ TEST_F(AnalysisTest, RoundValueShowsOnlyForTheShoeOnTheTable) {
     EXPECT_EQ(label("round_value"), "Next round, exact: after this round");
     // Taking the card back returns to the shoe the value was asked for.
     QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(table().pc1, "0");
+    ASSERT_EQ(velmora::shown(table(), "pc1"), "0");
     wait_for_round();
     EXPECT_EQ(label("round_value"), next);
 }

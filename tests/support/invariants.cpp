@@ -167,7 +167,7 @@ std::vector<std::string> check_messages(const Snapshot& before, const BJ& after,
 void DealerBusts::check(const BJ& bj, std::vector<std::string>& broken) {
     bool empty = true;
     for (std::size_t i = 0; i < 8; ++i)
-        empty = empty && bj.*kPlayerSlots[i] == "0" && bj.*kDealerSlots[i] == "0";
+        empty = empty && !bj.player.cards[i] && !bj.dealer.cards[i];
     // Between two empty tables there is at most one hand. Reset All may zero the count.
     if (empty || bj.dbst_cnt < at_hand_start) {
         at_hand_start = bj.dbst_cnt;

@@ -6,7 +6,7 @@ namespace velmora {
 namespace {
 
 bool holds_cards(const BJ& t) {
-    return num(t.plcrdtot) > 0 || num(t.dlcrdtot) > 0;
+    return t.player.held > 0 || t.dealer.held > 0;
 }
 
 std::size_t heap_of(const std::string& s) {
@@ -121,7 +121,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, co
 
 void RoundLog::note_advice(const BJ& after) {
     // The player decides on a hand of two cards or more while the dealer shows the up card alone.
-    if (after.resp.empty() || num(after.dlcrdtot) != 1 || num(after.plcrdtot) < 2) return;
+    if (after.resp.empty() || after.dealer.held != 1 || after.player.held < 2) return;
     const auto& advice = in_play_.advice;
     if (!advice.empty() && advice.back().text == after.resp && advice.back().hand == player_hand_)
         return;

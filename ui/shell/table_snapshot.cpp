@@ -61,6 +61,11 @@ template <int Decimals> void put(std::string& out, const Shown<Decimals>& figure
     put(out, figure.text());
 }
 
+// A hand slot as the text it shows: "0" when empty.
+void put(std::string& out, const Slot& slot) {
+    out += slot ? row(*slot).slot : "0";
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -188,6 +193,19 @@ template <int Decimals> bool get(std::string_view in, Shown<Decimals>& figure) {
     if (!read) return false;
     figure = *read;
     return true;
+}
+
+bool get(std::string_view in, Slot& slot) {
+    if (in == "0") {
+        slot.reset();
+        return true;
+    }
+    for (const RankRow& r : kRanks)
+        if (in == r.slot) {
+            slot = r.rank;
+            return true;
+        }
+    return false;
 }
 
 bool get(std::string_view in, char& c) {

@@ -52,28 +52,17 @@ public:
         v("table", "atc", t.count.ace_true);
         v("table", "advant", t.count.advantage);
         v("table", "bet", t.bet);
-        v("table", "pc1", t.pc1);
-        v("table", "pc2", t.pc2);
-        v("table", "pc3", t.pc3);
-        v("table", "pc4", t.pc4);
-        v("table", "Text18", t.Text18);
-        v("table", "Text19", t.Text19);
-        v("table", "Text2", t.Text2);
-        v("table", "Text3", t.Text3);
-        v("table", "dc1", t.dc1);
-        v("table", "Text21", t.Text21);
-        v("table", "Text22", t.Text22);
-        v("table", "Text23", t.Text23);
-        v("table", "Text24", t.Text24);
-        v("table", "Text4", t.Text4);
-        v("table", "Text36", t.Text36);
-        v("table", "Text37", t.Text37);
-        v("table", "plcrdtot", t.plcrdtot);
-        v("table", "dlcrdtot", t.dlcrdtot);
-        v("table", "hrdtot", t.hrdtot);
-        v("table", "sftot", t.sftot);
+        // The hands' lines keep the names of the fields that showed them, with the texts shown.
+        for (std::size_t i = 0; i < 8; ++i)
+            v("table", kPlayerSlotFields[i], t.player.cards[i]);
+        for (std::size_t i = 0; i < 8; ++i)
+            v("table", kDealerSlotFields[i], t.dealer.cards[i]);
+        v("table", "plcrdtot", t.player.held);
+        v("table", "dlcrdtot", t.dealer.held);
+        v("table", "hrdtot", t.hard);
+        v("table", "sftot", t.soft);
         v("table", "need", t.need);
-        v("table", "dlrtot", t.dlrtot);
+        v("table", "dlrtot", t.dealer_total);
         v("table", "safe", t.hit_safe);
         v("table", "bust", t.hit_bust);
         v("table", "Label3", t.Label3);
