@@ -27,7 +27,7 @@ struct Session {
             shell.select(Hand::Dealer);
             shell.new_hand();
             // A fresh shoe long before any rank runs out.
-            if (num(shell.table().Label19) >= 15) shell.shuffle();
+            if (shell.table().hands_shoe >= 15) shell.shuffle();
         }
     }
 };

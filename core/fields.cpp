@@ -44,6 +44,18 @@ template <std::int16_t BJ::*total> std::string number(const BJ& bj) {
     return text(bj.*total);
 }
 
+std::string hard_or_soft(const BJ& bj) {
+    return bj.hand_kind == HandKind::Soft ? "Soft" : "Hard";
+}
+
+std::string insurance(const BJ& bj) {
+    return shown_insurance(bj.insurance);
+}
+
+std::string outcome(const BJ& bj) {
+    return word(bj.outcome);
+}
+
 } // namespace
 
 const std::array<Field, 51> kFields{{
@@ -91,12 +103,12 @@ const std::array<Field, 51> kFields{{
     {"dlrtot", number<&BJ::dealer_total>},
     {"safe", percent<&BJ::hit_safe>},
     {"bust", percent<&BJ::hit_bust>},
-    {"Label3", as_is<&BJ::Label3>},
+    {"Label3", hard_or_soft},
     {"resp", as_is<&BJ::resp>},
-    {"ins", as_is<&BJ::ins>},
-    {"Label22", as_is<&BJ::Label22>},
-    {"Label19", as_is<&BJ::Label19>},
-    {"Label21", as_is<&BJ::Label21>},
+    {"ins", insurance},
+    {"Label22", outcome},
+    {"Label19", number<&BJ::hands_shoe>},
+    {"Label21", number<&BJ::hands_sess>},
     {"Label24", as_is<&BJ::Label24>},
 }};
 
@@ -104,6 +116,18 @@ const std::array<const char*, 8> kPlayerSlotFields{"pc1",    "pc2",    "pc3",   
                                                    "Text18", "Text19", "Text2", "Text3"};
 const std::array<const char*, 8> kDealerSlotFields{"dc1",    "Text21", "Text22", "Text23",
                                                    "Text24", "Text4",  "Text36", "Text37"};
+
+const char* shown_insurance(InsuranceAdvice a) {
+    switch (a) {
+    case InsuranceAdvice::None:
+        break;
+    case InsuranceAdvice::Decline:
+        return "No Insurance";
+    case InsuranceAdvice::Take:
+        return "Take Insurance";
+    }
+    return "Insurance";
+}
 
 const char* count_field(Rank r) {
     static constexpr std::array<const char*, kRankCount> kNames{

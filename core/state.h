@@ -38,6 +38,20 @@ struct Done {
     bool operator==(const Done&) const = default;
 };
 
+// A hand's outcome as the table shows it; None until the hand is settled.
+enum class Outcome : std::uint8_t { None, Win, Lose, Bust, Push, Blackjack, Surrender };
+// The word the table shows: "", "Win", "Lose", "BUST!", "Push", "Blackjack!", "Srnd".
+const char* word(Outcome o);
+// The outcome a word shows; nullopt for a word no outcome shows.
+std::optional<Outcome> outcome_of(std::string_view word);
+
+// What the label beside the totals calls the player's hand: soft while its two cards hold an ace
+// that can count 11.
+enum class HandKind : std::uint8_t { Hard, Soft };
+
+// The insurance label's caption: its starting "Insurance", or the advice once given.
+enum class InsuranceAdvice : std::uint8_t { None, Decline, Take };
+
 // A chance the table shows: blank, none to be given ("NA"), certain ("100%"), or a share of the
 // cards left, shown as a percentage with two decimals.
 struct Chance {
@@ -137,12 +151,15 @@ public:
     // Advice and outcome.
     Chance hit_safe,
         hit_bust; // the chances that the next card leaves the player's hand safe, busts it
-    std::string Label3 = "Hard", resp, ins = "Insurance", Label22;
+    HandKind hand_kind = HandKind::Hard;
+    std::string resp;
+    InsuranceAdvice insurance = InsuranceAdvice::None;
+    Outcome outcome = Outcome::None;
     Hand Option1 = Hand::Player;
     Visible visible;
 
     // Session.
-    std::string Label19 = "0", Label21 = "0", Label24 = "0";
+    std::string Label24 = "0";
 
     // Module variables.
     std::int16_t pl_slot = 0, dl_slot = 0;
@@ -152,7 +169,7 @@ public:
                  left_4 = 0, left_3 = 0, left_2 = 0, left_all = 0;
     std::int16_t run_cnt = 0, soft_total = 0, hands_shoe = 0, hands_sess = 0, shoe_no = 0;
     std::int16_t split_cnt = 0, split_tot1 = 0, split_tot2 = 0, split_tot3 = 0;
-    std::string split_res1, split_res2, split_res3;
+    Outcome split_res1 = Outcome::None, split_res2 = Outcome::None, split_res3 = Outcome::None;
     std::int16_t shoe_cards = 0, shoe_decks = 0;
     double ace_surplus = 0, decks_left = 0, decks_left1 = 0;
     std::int16_t dbl_flag = 0;
@@ -179,8 +196,7 @@ public:
 
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
-        for (const std::string* t : {&Label17, &bet, &Label3, &resp, &ins, &Label22, &Label19,
-                                     &Label21, &Label24, &split_res1, &split_res2, &split_res3})
+        for (const std::string* t : {&Label17, &bet, &resp, &Label24})
             f(*t);
     }
 
@@ -261,7 +277,7 @@ inline constexpr std::array<CounterVar, 17> kCounterVars{{
 }};
 struct ResultVar {
     const char* name;
-    std::string BJ::*member;
+    Outcome BJ::*member;
 };
 inline constexpr std::array<ResultVar, 3> kSplitResultVars{{
     {"split_res1", &BJ::split_res1},

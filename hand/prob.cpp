@@ -55,7 +55,7 @@ void prob(BJ& bj) {
             bj.hit_bust = Chance::of(cards / d);
         }
     }
-    bj.Label3 = (bj.soft > 0 && bj.player.held == 2) ? "Soft" : "Hard";
+    bj.hand_kind = bj.soft > 0 && bj.player.held == 2 ? HandKind::Soft : HandKind::Hard;
     tru_cnt(bj);
     tally(bj);
 }

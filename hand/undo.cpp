@@ -30,10 +30,7 @@ Done take(BJ& bj, Hand hand, int slot) {
     if (!player && counter <= 1) {
         // Settlement waits for the dealer's second card, so an outcome worked out with the card
         // taken back would otherwise stay.
-        bj.Label22.clear();
-        bj.split_res1.clear();
-        bj.split_res2.clear();
-        bj.split_res3.clear();
+        bj.outcome = bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::None;
     }
     adv(bj);
     if (!player && bj.dealer_bust_counted && !(bj.dealer.held > 2 && bj.dealer_total > 21)) {

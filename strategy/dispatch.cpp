@@ -25,7 +25,7 @@ struct Written {
 
 void show_insurance(BJ& bj, Insurance i) {
     if (i == Insurance::NotOffered) return;
-    bj.ins = i == Insurance::Decline ? "No Insurance" : "Take Insurance";
+    bj.insurance = i == Insurance::Decline ? InsuranceAdvice::Decline : InsuranceAdvice::Take;
     bj.visible.insurance = true;
 }
 
@@ -112,7 +112,7 @@ void dispatch(BJ& bj) {
     tru_cnt(bj);
     // A surrender is the two cards it was made with: a hand that has drawn, or lost a card taken
     // back, was played on, and is settled as any other hand.
-    if (bj.Label22 == "Srnd" && bj.player.held != 2) bj.Label22.clear();
+    if (bj.outcome == Outcome::Surrender && bj.player.held != 2) bj.outcome = Outcome::None;
 
     const Spot s = spot_of(bj);
     const Advice a = advise(s);

@@ -26,8 +26,6 @@ void decks(BJ& bj) {
     bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
     bj.split_advised = false;
 
-    bj.hands_shoe = int16(bj.Label19);
-    bj.hands_sess = int16(bj.Label21);
     if (bj.hands_sess <= 0) {
         bj.dbj_cnt = 0;
         bj.dbst_cnt = 0;
@@ -35,9 +33,7 @@ void decks(BJ& bj) {
         bj.dealer_bust_counted = false;
         bj.dealer_natural_counted = false;
     } else {
-        bj.Label19 = "0";
-        bj.hands_sess = int16(bj.Label21);
-        bj.hands_shoe = int16(bj.Label19);
+        bj.hands_shoe = 0;
     }
     bj.burned_unknown = 0;
 
@@ -69,11 +65,9 @@ Done shuffle(BJ& bj) {
     bj.bet = bj.rules().minbet;
     bj.visible.hand1 = bj.visible.hand2 = bj.visible.hand3 = bj.visible.hand4 = false;
     // A hand cut short by a reshuffle leaves no outcome, split or double behind for the next.
-    bj.Label22.clear();
+    bj.outcome = Outcome::None;
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
-    bj.split_res1.clear();
-    bj.split_res2.clear();
-    bj.split_res3.clear();
+    bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::None;
     bj.visible.nosplit = false;
     // The hand is not played out, so the dealer's bust or natural in it is not counted either.
     if (bj.dealer_bust_counted) bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
@@ -87,7 +81,8 @@ void reset_all(BJ& bj) {
     Stats& s = bj.stats();
     for (const auto& f : kStatsFields)
         s.*f.member = "0";
-    bj.Label19 = bj.Label21 = bj.Label24 = "0";
+    bj.hands_shoe = bj.hands_sess = 0;
+    bj.Label24 = "0";
     decks(bj);
 }
 

@@ -188,7 +188,7 @@ TEST_F(JournalFile, AJournalThatCannotBeOpenedIsToldOnceAndPlayGoesOn) {
     EXPECT_THAT(first, HasSubstr(path_));
     play(d, {"card T", "card 9", "card T", "card 7", "newhand"});
     EXPECT_THAT(d.dump(), HasSubstr("\"dialogs\":[]"));
-    EXPECT_EQ(d.shell().table().Label21, "1");
+    EXPECT_EQ(shown(d.shell().table(), "Label21"), "1");
 }
 
 } // namespace

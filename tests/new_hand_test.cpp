@@ -76,7 +76,7 @@ TEST(NewHandGuard, WhenTheHandCanEnd) {
         t.bj.dealer_total = c.dlrtot;
         t.bj.resp = c.resp;
         new_hand(t.bj);
-        EXPECT_EQ(t.bj.Label21, c.ends ? "1" : "0")
+        EXPECT_EQ(shown(t.bj, "Label21"), c.ends ? "1" : "0")
             << c.hrdtot << "/" << c.sftot << " against " << c.dlcrdtot << " cards, " << c.dlrtot
             << ", \"" << c.resp << '"';
         EXPECT_EQ(t.host.messages.empty(), c.ends);
@@ -89,12 +89,12 @@ TEST(NewHandGuard, PlayerOverTwentyOneEndsTheHandUnsettled) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T});
     deal(t.bj, Hand::Player, {Rank::N8});
-    t.bj.Label22 = ""; // the dealer holds one card: nothing was settled
+    t.bj.outcome = Outcome::None; // the dealer holds one card: nothing was settled
     Stats before = t.stats;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
-    EXPECT_EQ(t.bj.Label21, "1");
-    EXPECT_EQ(t.bj.Label19, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
+    EXPECT_EQ(shown(t.bj, "Label19"), "1");
     for (const auto& f : kStatsFields) {
         if (std::string(f.name).rfind("Label", 0) == 0) {
             EXPECT_EQ(t.stats.*f.member, before.*f.member) << f.name;
@@ -108,7 +108,7 @@ TEST(NewHandGuard, SettledWinCounts) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
     prob(t.bj);
-    ASSERT_EQ(t.bj.Label22, "Win");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Win");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label4, "1");
     EXPECT_EQ(t.stats.Label14, "1");
@@ -121,11 +121,11 @@ TEST(NewHandGuard, SurrenderWithTheUpCardOnly) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T});
     t.bj.resp = "Surrender";
-    t.bj.Label22 = "Srnd";
+    t.bj.outcome = Outcome::Surrender;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
     EXPECT_EQ(t.stats.Label12, "1");
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
 // ---- Closing the hand ----
@@ -141,7 +141,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.resp = "Stand";
     bj.hit_safe = {Chance::Kind::Certain};
     bj.hit_bust = {Chance::Kind::None};
-    bj.Label22 = "Win";
+    bj.outcome = Outcome::Win;
     bj.visible = Visible{true, true, true, true, true, true, true};
     bj.split_cnt = 3;
     bj.dbl_flag = 1;
@@ -152,9 +152,9 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.split_tot1 = 18;
     bj.split_tot2 = 19;
     bj.split_tot3 = 20;
-    bj.split_res1 = "Lose";
-    bj.split_res2 = "Push";
-    bj.split_res3 = "Win";
+    bj.split_res1 = Outcome::Lose;
+    bj.split_res2 = Outcome::Push;
+    bj.split_res3 = Outcome::Win;
     bj.Option1 = Hand::Dealer;
     const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"),
                       count = shown(bj, "rcnt");
@@ -182,14 +182,14 @@ TEST(NewH, EachOutcomeWordAddsToItsLabel) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.Label22 = c.word;
+        t.bj.outcome = *outcome_of(c.word);
         new_h(t.bj);
         for (const auto& f : kStatsFields) {
             std::string name = f.name;
             if (name.rfind("Label", 0) != 0 || name == "Label14" || name == "Label16") continue;
             EXPECT_EQ(t.stats.*f.member, f.member == c.label ? "1" : "0") << c.word << ": " << name;
         }
-        EXPECT_EQ(t.bj.Label21, "1");
+        EXPECT_EQ(shown(t.bj, "Label21"), "1");
     }
 }
 
@@ -200,19 +200,19 @@ TEST(NewH, StatisticsOfTheEleventhHand) {
     t.stats.Label4 = "3";
     t.stats.Label10 = "1";
     t.stats.Label8 = "2";
-    t.bj.Label21 = "10";
-    t.bj.Label19 = "4";
+    t.bj.hands_sess = 10;
+    t.bj.hands_shoe = 4;
     t.bj.hands_sess = 10;
     t.bj.hands_shoe = 4;
     t.bj.dbj_cnt = 2;
     t.bj.dbst_cnt = 3;
-    t.bj.Label22 = "Win";
+    t.bj.outcome = Outcome::Win;
     new_h(t.bj);
     EXPECT_EQ(t.stats.Label4, "4");
     EXPECT_EQ(t.stats.Label14, "5");
     EXPECT_EQ(t.stats.Label16, "2");
-    EXPECT_EQ(t.bj.Label21, "11");
-    EXPECT_EQ(t.bj.Label19, "5");
+    EXPECT_EQ(shown(t.bj, "Label21"), "11");
+    EXPECT_EQ(shown(t.bj, "Label19"), "5");
     EXPECT_EQ(t.stats.pbj, "9.1%");
     EXPECT_EQ(t.stats.pbst, "18.2%");
     EXPECT_EQ(t.stats.dbj, "18.2%");
@@ -223,7 +223,7 @@ TEST(NewH, StatisticsOfTheEleventhHand) {
 TEST(NewH, FirstHandOfASessionEndingInAPush) {
     Table t;
     icount(t.bj);
-    t.bj.Label22 = "Push";
+    t.bj.outcome = Outcome::Push;
     new_h(t.bj);
     EXPECT_EQ(t.stats.Label10, "1");
     EXPECT_EQ(t.bj.Label24, "0.0%");
@@ -254,13 +254,13 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
         t.bj.split_tot1 = 18;
         t.bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
         t.bj.split_tot3 = static_cast<std::int16_t>(c.tot3);
-        t.bj.split_res1 = c.res1;
-        t.bj.split_res2 = c.res2;
-        t.bj.split_res3 = c.res3;
-        t.bj.Label22 = c.last;
+        t.bj.split_res1 = *outcome_of(c.res1);
+        t.bj.split_res2 = *outcome_of(c.res2);
+        t.bj.split_res3 = *outcome_of(c.res3);
+        t.bj.outcome = *outcome_of(c.last);
         new_h(t.bj);
-        EXPECT_EQ(t.bj.Label21, text(c.hands)) << c.what;
-        EXPECT_EQ(t.bj.Label19, text(c.hands)) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label21"), text(c.hands)) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label19"), text(c.hands)) << c.what;
         EXPECT_EQ(t.stats.Label4, c.wins) << c.what;
         EXPECT_EQ(t.stats.Label6, c.losses) << c.what;
         EXPECT_EQ(t.stats.Label8, c.busts) << c.what;
@@ -334,8 +334,8 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     deal(t.bj, Hand::Dealer, {Rank::N9});
     for (const auto& f : kStatsFields)
         t.stats.*f.member = "3";
-    t.bj.Label19 = "4";
-    t.bj.Label21 = "7";
+    t.bj.hands_shoe = 4;
+    t.bj.hands_sess = 7;
     t.bj.Label24 = "42.9%";
     t.bj.hands_sess = 7;
     t.bj.dbj_cnt = 2;
@@ -346,8 +346,8 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
 
     for (const auto& f : kStatsFields)
         EXPECT_EQ(t.stats.*f.member, "0") << f.name;
-    EXPECT_EQ(t.bj.Label19, "0");
-    EXPECT_EQ(t.bj.Label21, "0");
+    EXPECT_EQ(shown(t.bj, "Label19"), "0");
+    EXPECT_EQ(shown(t.bj, "Label21"), "0");
     EXPECT_EQ(t.bj.Label24, "0");
     EXPECT_EQ(t.bj.dbj_cnt, 0);
     EXPECT_EQ(t.bj.dbst_cnt, 0);
@@ -365,12 +365,12 @@ TEST(ResetAll, NextHandComputesTheRatesOverOneHand) {
     Table t;
     icount(t.bj);
     t.stats.Label2 = "4";
-    t.bj.Label21 = "20";
+    t.bj.hands_sess = 20;
     t.bj.hands_sess = 20;
     reset_all(t.bj);
-    t.bj.Label22 = "Blackjack!";
+    t.bj.outcome = Outcome::Blackjack;
     new_h(t.bj);
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
     EXPECT_EQ(t.stats.Label2, "1");
     EXPECT_EQ(t.stats.pbj, "100.0%");
     EXPECT_EQ(t.bj.Label24, "100.0%");

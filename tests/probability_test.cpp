@@ -122,10 +122,10 @@ TEST(Prob, HardOrSoftLabel) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.Label3 = "Soft";
+        t.bj.hand_kind = HandKind::Soft;
         deal_counting_aces(t.bj, Hand::Player, c.cards);
         prob(t.bj);
-        EXPECT_EQ(t.bj.Label3, c.label) << shown(t.bj, "hrdtot");
+        EXPECT_EQ(shown(t.bj, "Label3"), c.label) << shown(t.bj, "hrdtot");
     }
 }
 
@@ -135,13 +135,13 @@ TEST(Prob, RefreshesTheTrueCountAndSettlesTheHand) {
     deal_counting_aces(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal_counting_aces(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
     t.bj.count.running = 6; // as if the count had run up
-    t.bj.Label22 = "";
+    t.bj.outcome = Outcome::None;
     t.bj.count.true_count = {0};
     unsigned long runs = t.bj.prob_runs;
     prob(t.bj);
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
     EXPECT_EQ(shown(t.bj, "tcnt"), "1"); // 6 over 308 / 52 decks
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
 }
 
 } // namespace

@@ -87,7 +87,6 @@ TEST(Invariants, CatchEachKindOfDamage) {
          },
          "rcnt"},
         {"run_cnt behind rcnt", [](BJ& bj) { bj.run_cnt = 2; }, "run_cnt"},
-        {"a number field past 16 bits", [](BJ& bj) { bj.Label19 = "40000"; }, "Label19"},
         {"a counter past 8", [](BJ& bj) { bj.player.held = 9; }, "plcrdtot"},
         {"a counter below 0", [](BJ& bj) { bj.dealer.held = -1; }, "dlcrdtot"},
         {"a card the counter does not count",
@@ -109,15 +108,9 @@ TEST(Invariants, CatchEachKindOfDamage) {
         {"more outcomes than hands",
          [](BJ& bj) {
              bj.stats().Label10 = "1";
-             bj.Label21 = "0";
+             bj.hands_sess = 0;
          },
          "fewer hands"},
-        {"hands_sess behind Label21",
-         [](BJ& bj) {
-             bj.Label21 = "1";
-             bj.stats().Label10 = "0";
-         },
-         "hands_sess"},
         {"a negative counter", [](BJ& bj) { bj.dbst_cnt = -1; }, "negative"},
     };
     for (const auto& c : cases) {
@@ -137,7 +130,7 @@ TEST(Invariants, CatchEachKindOfDamage) {
 TEST(Invariants, BeforeTheFirstShoeOnlyTheTextsAreChecked) {
     testing::Table t;
     EXPECT_TRUE(check_table(t.bj, false).empty());
-    t.bj.Label19 = "x";
+    t.bj.player.held = 9;
     EXPECT_FALSE(check_table(t.bj, false).empty());
 }
 

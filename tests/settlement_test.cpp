@@ -62,9 +62,9 @@ TEST(Tally, OutcomeOfTheHandInTheSlots) {
         seat_hands(bj, c.player, c.plcrdtot, c.dealer, c.dlcrdtot);
         bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
         bj.split_tot1 = 20;
-        bj.Label22 = c.before;
+        bj.outcome = *outcome_of(c.before);
         tally(bj);
-        EXPECT_EQ(bj.Label22, c.after) << c.what;
+        EXPECT_EQ(shown(bj, "Label22"), c.after) << c.what;
     }
 }
 
@@ -74,14 +74,15 @@ TEST(Tally, DealerWithOneCardSettlesNothing) {
     seat_hands(bj, 20, 2, 10, 1);
     bj.split_cnt = 1;
     bj.split_tot1 = 18;
-    bj.Label22 = "x";
-    bj.split_res1 = "y";
-    bj.split_res2 = "z";
+    // Outcomes that settling would change: 20 and 18 against 10 win, a second hand of 0 loses.
+    bj.outcome = Outcome::Push;
+    bj.split_res1 = Outcome::Lose;
+    bj.split_res2 = Outcome::Win;
     bj.dbst_cnt = 4;
     tally(bj);
-    EXPECT_EQ(bj.Label22, "x");
-    EXPECT_EQ(bj.split_res1, "y");
-    EXPECT_EQ(bj.split_res2, "z");
+    EXPECT_EQ(bj.outcome, Outcome::Push);
+    EXPECT_EQ(bj.split_res1, Outcome::Lose);
+    EXPECT_EQ(bj.split_res2, Outcome::Win);
     EXPECT_EQ(bj.dbst_cnt, 4);
 }
 
@@ -91,14 +92,14 @@ TEST(STally, SplitHandsAgainstTheDealer) {
         int split_cnt, tot1, tot2, tot3, dealer, dlcrdtot;
         const char *res1, *res2, *res3;
     };
-    // Results start as "-" so that a result left alone shows.
+    // Results start as "Srnd", which no split hand settles to, so that a result left alone shows.
     // clang-format off
     const SplitCase cases[] = {
-        {"18 against 19",               1, 18, 0,  0,  19, 2, "Lose", "Lose", "-"},
-        {"18 against a dealer bust",    1, 18, 0,  0,  24, 3, "Win",  "-",    "-"},
-        {"21 is never a natural",       1, 21, 0,  0,  20, 2, "Win",  "Lose", "-"},
-        {"busted split hand",           1, 24, 0,  0,  18, 3, "BUST!", "Lose", "-"},
-        {"busted against a dealer bust", 1, 24, 0, 0,  22, 3, "-",    "-",    "-"},
+        {"18 against 19",               1, 18, 0,  0,  19, 2, "Lose", "Lose", "Srnd"},
+        {"18 against a dealer bust",    1, 18, 0,  0,  24, 3, "Win",  "Srnd",    "Srnd"},
+        {"21 is never a natural",       1, 21, 0,  0,  20, 2, "Win",  "Lose", "Srnd"},
+        {"busted split hand",           1, 24, 0,  0,  18, 3, "BUST!", "Lose", "Srnd"},
+        {"busted against a dealer bust", 1, 24, 0, 0,  22, 3, "Srnd",    "Srnd",    "Srnd"},
         {"two splits",                  2, 17, 20, 0,  17, 2, "Push", "Win",  "Lose"},
         {"three splits",                3, 19, 12, 22, 18, 3, "Win",  "Lose", "BUST!"},
     };
@@ -111,11 +112,11 @@ TEST(STally, SplitHandsAgainstTheDealer) {
         bj.split_tot1 = static_cast<std::int16_t>(c.tot1);
         bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
         bj.split_tot3 = static_cast<std::int16_t>(c.tot3);
-        bj.split_res1 = bj.split_res2 = bj.split_res3 = "-";
+        bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::Surrender;
         tally(bj);
-        EXPECT_EQ(bj.split_res1, c.res1) << c.what;
-        EXPECT_EQ(bj.split_res2, c.res2) << c.what;
-        EXPECT_EQ(bj.split_res3, c.res3) << c.what;
+        EXPECT_STREQ(word(bj.split_res1), c.res1) << c.what;
+        EXPECT_STREQ(word(bj.split_res2), c.res2) << c.what;
+        EXPECT_STREQ(word(bj.split_res3), c.res3) << c.what;
     }
 }
 
@@ -125,8 +126,8 @@ TEST(Tally, WithoutASplitTheSplitResultsStayAlone) {
     seat_hands(bj, 20, 2, 19, 2);
     bj.split_tot1 = 18;
     tally(bj);
-    EXPECT_EQ(bj.Label22, "Win");
-    EXPECT_EQ(bj.split_res1, "");
+    EXPECT_EQ(shown(bj, "Label22"), "Win");
+    EXPECT_STREQ(word(bj.split_res1), "");
 }
 
 TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
@@ -139,7 +140,7 @@ TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
     deal(t.bj, Hand::Dealer, {Rank::N8});
     prob(t.bj);
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
     EXPECT_EQ(t.bj.dbst_cnt, 1);
     deal(t.bj, Hand::Dealer, {Rank::N5}); // a card entered after the bust
     prob(t.bj);
@@ -176,7 +177,7 @@ TEST(DealerBust, AShuffledAwayHandTakesItsBustWithItAndTheNextCountsItsOwn) {
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
     prob(t.bj);
     ASSERT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "3"; // a session in play keeps its dealer counters over a new shoe
+    t.bj.hands_sess = 3; // a session in play keeps its dealer counters over a new shoe
     shuffle(t.bj);
     ASSERT_EQ(shown(t.bj, "dlcrdtot"), "0");
     EXPECT_EQ(t.bj.dbst_cnt, 0);
@@ -191,7 +192,7 @@ TEST(DealerBust, AShuffledAwayHandTakesItsBustWithItAndTheNextCountsItsOwn) {
 TEST(DealerNatural, CountsOnlyWhileItStandsInAHandThatIsPlayed) {
     Table t;
     icount(t.bj);
-    t.bj.Label21 = "3";
+    t.bj.hands_sess = 3;
     dealer_bj(t.bj);
     ASSERT_EQ(t.bj.dbj_cnt, 1);
     take(t.bj, Hand::Dealer, 1);
@@ -216,11 +217,11 @@ TEST(DealerBust, ANewShoeUnderTheSameHandDoesNotCountItAgain) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
     ASSERT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "3";
+    t.bj.hands_sess = 3;
     decks(t.bj);
     prob(t.bj);
     EXPECT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "0"; // as after Reset All
+    t.bj.hands_sess = 0; // as after Reset All
     decks(t.bj);
     ASSERT_EQ(t.bj.dbst_cnt, 0);
     prob(t.bj);
@@ -236,11 +237,11 @@ TEST(Tally, BustBeforeTheDealerDrawsStaysWhenTheDealerBustsToo) {
     deal(t.bj, Hand::Dealer, {Rank::N8});
     prob(t.bj);
     EXPECT_EQ(t.bj.pl_total, 23);
-    EXPECT_EQ(t.bj.Label22, "BUST!");
+    EXPECT_EQ(shown(t.bj, "Label22"), "BUST!");
     deal(t.bj, Hand::Dealer, {Rank::N5});
     prob(t.bj);
     EXPECT_EQ(shown(t.bj, "dlrtot"), "23");
-    EXPECT_EQ(t.bj.Label22, "BUST!");
+    EXPECT_EQ(shown(t.bj, "Label22"), "BUST!");
 }
 
 TEST(Tally, OutcomeFollowsTheDealerDraws) {
@@ -249,10 +250,10 @@ TEST(Tally, OutcomeFollowsTheDealerDraws) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N8});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6});
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
     deal(t.bj, Hand::Dealer, {Rank::N3});
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Lose");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Lose");
 }
 
 } // namespace

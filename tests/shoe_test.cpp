@@ -208,8 +208,8 @@ TEST(Decks, BaseUnitIsCopiedAsTyped) {
 TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
     Table t;
     icount(t.bj);
-    t.bj.Label19 = "10";
-    t.bj.Label21 = "10";
+    t.bj.hands_shoe = 10;
+    t.bj.hands_sess = 10;
     t.bj.hands_shoe = 10;
     t.bj.hands_sess = 10;
     t.bj.dbj_cnt = 2;
@@ -218,8 +218,8 @@ TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
     t.bj.split_tot2 = 20;
     t.bj.split_tot3 = 17;
     decks(t.bj);
-    EXPECT_EQ(t.bj.Label19, "0");
-    EXPECT_EQ(t.bj.Label21, "10");
+    EXPECT_EQ(shown(t.bj, "Label19"), "0");
+    EXPECT_EQ(shown(t.bj, "Label21"), "10");
     EXPECT_EQ(t.bj.hands_shoe, 0);
     EXPECT_EQ(t.bj.hands_sess, 10);
     EXPECT_EQ(t.bj.dbj_cnt, 2);
@@ -232,8 +232,8 @@ TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
 TEST(Decks, SessionWithoutHandsZeroesTheDealerCounters) {
     Table t;
     icount(t.bj);
-    t.bj.Label19 = "0";
-    t.bj.Label21 = "0";
+    t.bj.hands_shoe = 0;
+    t.bj.hands_sess = 0;
     t.bj.dbj_cnt = 2;
     t.bj.dbst_cnt = 3;
     decks(t.bj);
@@ -309,7 +309,7 @@ void mid_hand(Table& t) {
     t.bj.resp = "Split";
     t.bj.hit_safe = Chance::of(0.3896);
     t.bj.hit_bust = Chance::of(0.6136);
-    t.bj.Label22 = "Win";
+    t.bj.outcome = Outcome::Win;
     t.bj.visible = Visible{true, true, true, true, true, true, true};
     t.bj.split_cnt = 2;
     t.bj.dbl_flag = 1;
@@ -317,9 +317,9 @@ void mid_hand(Table& t) {
     t.bj.nors_on = 1;
     t.bj.hnd1_done = 1;
     t.bj.hnd2_done = 1;
-    t.bj.split_res1 = "Lose";
-    t.bj.split_res2 = "Win";
-    t.bj.split_res3 = "Push";
+    t.bj.split_res1 = Outcome::Lose;
+    t.bj.split_res2 = Outcome::Win;
+    t.bj.split_res3 = Outcome::Push;
     t.bj.bet = "40";
 }
 
@@ -331,7 +331,7 @@ TEST(Shuffle, DuringAHandCancelChangesNothing) {
     shuffle(t.bj);
     EXPECT_THAT(t.host.questions, ElementsAre(kShuffleQuestion));
     EXPECT_THAT(differences(before, t.bj), IsEmpty());
-    EXPECT_EQ(t.bj.split_res1, "Lose");
+    EXPECT_STREQ(word(t.bj.split_res1), "Lose");
     EXPECT_EQ(t.host.burn_windows, 0);
 }
 

@@ -86,13 +86,13 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     deal(bj, Hand::Dealer, {Rank::N9});
     prob(bj);
     EXPECT_EQ(shown(bj, "dlrtot"), "19");
-    EXPECT_EQ(bj.split_res1, "Lose");
-    EXPECT_EQ(bj.Label22, "Win");
+    EXPECT_STREQ(word(bj.split_res1), "Lose");
+    EXPECT_EQ(shown(bj, "Label22"), "Win");
 
     new_hand(bj);
     EXPECT_EQ(t.stats.Label6, "1");
     EXPECT_EQ(t.stats.Label4, "1");
-    EXPECT_EQ(bj.Label21, "2");
+    EXPECT_EQ(shown(bj, "Label21"), "2");
     EXPECT_EQ(bj.split_cnt, 0);
 }
 

@@ -187,12 +187,12 @@ TEST(Dispatch, TheLastWriterWins) {
     surrender.rules.set_switch(Key::Surr, true);
     pass(surrender, {N8, N8}, {T}, 1);
     EXPECT_EQ(surrender.bj.resp, "Surrender");
-    EXPECT_EQ(surrender.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(surrender.bj, "Label22"), "Srnd");
 
     Table no_surrender;
     pass(no_surrender, {N8, N8}, {T}, 1);
     EXPECT_EQ(no_surrender.bj.resp, "Split");
-    EXPECT_EQ(no_surrender.bj.Label22, "");
+    EXPECT_EQ(shown(no_surrender.bj, "Label22"), "");
 
     // 4-4 against a 5 at tc 3: "Split", then hard 8 doubles over it and the split goes.
     Table fours;
@@ -208,23 +208,23 @@ TEST(Dispatch, TheLastWriterWins) {
     ace.rules.select(Key::NDAS);
     pass(ace, {T, N6}, {A}, 3);
     EXPECT_EQ(ace.bj.resp, "Hit");
-    EXPECT_EQ(ace.bj.ins, "Take Insurance");
+    EXPECT_EQ(shown(ace.bj, "ins"), "Take Insurance");
     EXPECT_TRUE(ace.bj.visible.insurance);
 }
 
 TEST(Dispatch, SurrenderRunsOnlyWhenOffered) {
     Table t;
-    t.bj.Label22 = "";
+    t.bj.outcome = Outcome::None;
     pass(t, {T, N6}, {T}, 5);
     EXPECT_EQ(t.bj.resp, "Stand");
-    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
 
     // With the dealer on 21 against a lower total the offered table settles a loss.
     Table lost;
     lost.rules.set_switch(Key::Surr, true);
     pass(lost, {T, N9}, {T, A}, 0);
     EXPECT_EQ(lost.bj.resp, "");
-    EXPECT_EQ(lost.bj.Label22, "Lose");
+    EXPECT_EQ(shown(lost.bj, "Label22"), "Lose");
 }
 
 class Clicks : public ::testing::Test {

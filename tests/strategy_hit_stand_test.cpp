@@ -201,7 +201,7 @@ TEST(HitStand, LeavesTheSoftTotalCurrentAndRefreshesOnce) {
     const auto before = t.bj.prob_runs;
     std_opt(t.bj);
     EXPECT_EQ(shown(t.bj, "sftot"), "7");
-    EXPECT_EQ(t.bj.Label3, "Soft");
+    EXPECT_EQ(shown(t.bj, "Label3"), "Soft");
     EXPECT_EQ(t.bj.prob_runs, before + 1);
 }
 

@@ -34,7 +34,7 @@ TEST(Insurance, FromATrueCountOfThreeAgainstAnAce) {
         t.bj.visible.insurance = c.shown_before;
         insur(t.bj);
         const std::string up = shown(t.bj, "dc1");
-        EXPECT_EQ(t.bj.ins, c.caption) << up << " at tc " << c.tc;
+        EXPECT_EQ(shown(t.bj, "ins"), c.caption) << up << " at tc " << c.tc;
         EXPECT_EQ(t.bj.visible.insurance, c.shown) << up << " at tc " << c.tc;
     }
 }
@@ -44,14 +44,14 @@ TEST(Insurance, KeepsFollowingTheCountAcrossPasses) {
     t.bj.dealer.cards[0] = Rank::A;
     t.bj.count.true_count = {4};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "Take Insurance");
+    EXPECT_EQ(shown(t.bj, "ins"), "Take Insurance");
     t.bj.count.true_count = {2};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "No Insurance");
+    EXPECT_EQ(shown(t.bj, "ins"), "No Insurance");
     t.bj.dealer.cards[0] = Rank::N7; // the ace taken back, another up card entered
     t.bj.count.true_count = {5};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "No Insurance");
+    EXPECT_EQ(shown(t.bj, "ins"), "No Insurance");
     EXPECT_TRUE(t.bj.visible.insurance);
 }
 

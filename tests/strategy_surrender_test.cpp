@@ -94,7 +94,7 @@ TEST(Surrender, OnlyTwoCardHandsWithTheUpCardIn) {
     three.bj.player.held = 3; // 10, 3 and 3
     surr(three.bj);
     EXPECT_EQ(three.bj.resp, "Hit");
-    EXPECT_EQ(three.bj.Label22, "");
+    EXPECT_EQ(shown(three.bj, "Label22"), "");
 
     Table no_dealer;
     seat(no_dealer.bj, 10, 6, 0, 10);
@@ -111,7 +111,7 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
     surr(t.bj);
     EXPECT_EQ(t.bj.resp, "Surrender");
-    EXPECT_EQ(t.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
     // The split the pair table offered is declined with the surrender.
     EXPECT_EQ(t.bj.split_cnt, 0);
@@ -124,7 +124,7 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     earlier.bj.dealer.held = 0;
     earlier.bj.resp = "Surrender";
     surr(earlier.bj);
-    EXPECT_EQ(earlier.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(earlier.bj, "Label22"), "Srnd");
     EXPECT_EQ(earlier.bj.Option1, Hand::Dealer);
 }
 
@@ -154,10 +154,10 @@ TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
         t.bj.dealer.held = c.dlcrdtot;
         t.bj.dealer_total = 21;
         t.bj.resp = c.resp_before;
-        t.bj.Label22 = c.Label22_before;
+        t.bj.outcome = *outcome_of(c.Label22_before);
         surr(t.bj);
         EXPECT_EQ(t.bj.resp, c.resp) << c.what;
-        EXPECT_EQ(t.bj.Label22, c.Label22) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label22"), c.Label22) << c.what;
     }
 }
 
@@ -176,7 +176,7 @@ void surrender_ten(Table& t, Rank second) {
     card(t.bj, second);
     card(t.bj, Rank::T);
     ASSERT_EQ(t.bj.resp, "Surrender");
-    ASSERT_EQ(t.bj.Label22, "Srnd");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Srnd");
     ASSERT_EQ(t.bj.Option1, Hand::Dealer);
 }
 
@@ -186,11 +186,11 @@ TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
     Table t;
     surrender_ten(t, Rank::N6);
     card(t.bj, Rank::N7); // dealer 17 beats 16
-    EXPECT_EQ(t.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label12, "1");
     EXPECT_EQ(t.stats.Label6, "0");
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
 // A player who draws instead of surrendering has not surrendered: from the third card on the hand
@@ -199,9 +199,9 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     Table t;
     surrender_ten(t, Rank::N5);
     deal(t.bj, Hand::Player, {Rank::N6});
-    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::N6}); // 21 against 21
-    EXPECT_EQ(t.bj.Label22, "Push");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Push");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label10, "1");
     EXPECT_EQ(t.stats.Label12, "0");
@@ -209,9 +209,9 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     Table back;
     surrender_ten(back, Rank::N6);
     take(back.bj, Hand::Player, 1);
-    EXPECT_EQ(back.bj.Label22, "");
+    EXPECT_EQ(shown(back.bj, "Label22"), "");
     new_hand(back.bj); // refused by the guard as any hand without a dealer's second card
-    EXPECT_EQ(back.bj.Label21, "0");
+    EXPECT_EQ(shown(back.bj, "Label21"), "0");
 }
 
 } // namespace

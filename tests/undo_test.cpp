@@ -202,9 +202,9 @@ TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::T});
-    ASSERT_EQ(t.bj.Label22, "Lose");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Lose");
     take(t.bj, Hand::Dealer, 1);
-    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
     EXPECT_EQ(shown(t.bj, "dlcrdtot"), "1");
 
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::T});
@@ -213,7 +213,7 @@ TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
     EXPECT_EQ(t.bj.dbst_cnt, 0);
     deal(t.bj, Hand::Dealer, {Rank::N2});
     EXPECT_EQ(t.bj.dbst_cnt, 0);
-    EXPECT_EQ(t.bj.Label22, "Win"); // 19 against 17
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win"); // 19 against 17
 }
 
 // A dealer natural stays counted while a later card is taken back, and goes with its own cards.

@@ -85,7 +85,7 @@ inline void expect_round_cleared(const BJ& bj) {
     EXPECT_EQ(bj.hnd1_done, 0);
     EXPECT_EQ(bj.hnd2_done, 0);
     for (const auto& r : kSplitResultVars)
-        EXPECT_EQ(bj.*r.member, "") << r.name;
+        EXPECT_EQ(bj.*r.member, Outcome::None) << r.name;
 }
 
 } // namespace velmora::testing

@@ -131,8 +131,8 @@ void RoundLog::note_advice(const BJ& after) {
 void RoundLog::rebuild_hands(const BJ& table) {
     // The hands completed with their H buttons carry their own results; the hand in the slots
     // has the table's outcome.
-    const std::array<const std::string*, 3> split_results{&table.split_res1, &table.split_res2,
-                                                          &table.split_res3};
+    const std::array<Outcome, 3> split_results{table.split_res1, table.split_res2,
+                                               table.split_res3};
     in_play_.hands.assign(static_cast<std::size_t>(hands_used_), journal::PlayerHand{});
     in_play_.dealer.clear();
     for (const auto& c : in_play_.cards) {
@@ -145,9 +145,9 @@ void RoundLog::rebuild_hands(const BJ& table) {
         auto& hand = in_play_.hands[static_cast<std::size_t>(k - 1)];
         hand.doubled = doubled_[static_cast<std::size_t>(k - 1)];
         if (k < player_hand_ && k <= 3)
-            hand.outcome = *split_results[static_cast<std::size_t>(k - 1)];
+            hand.outcome = word(split_results[static_cast<std::size_t>(k - 1)]);
         else if (k == player_hand_)
-            hand.outcome = table.Label22;
+            hand.outcome = word(table.outcome);
     }
 }
 

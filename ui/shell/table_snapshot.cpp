@@ -66,6 +66,17 @@ void put(std::string& out, const Slot& slot) {
     out += slot ? row(*slot).slot : "0";
 }
 
+// The labels as the texts they show, as the lines have always held them.
+void put(std::string& out, HandKind k) {
+    out += k == HandKind::Soft ? "Soft" : "Hard";
+}
+void put(std::string& out, InsuranceAdvice a) {
+    put(out, std::string(shown_insurance(a)));
+}
+void put(std::string& out, Outcome o) {
+    put(out, std::string(word(o)));
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -206,6 +217,33 @@ bool get(std::string_view in, Slot& slot) {
             return true;
         }
     return false;
+}
+
+bool get(std::string_view in, HandKind& k) {
+    if (in != "Hard" && in != "Soft") return false;
+    k = in == "Soft" ? HandKind::Soft : HandKind::Hard;
+    return true;
+}
+
+bool get(std::string_view in, InsuranceAdvice& a) {
+    std::string s;
+    if (!get(in, s)) return false;
+    for (const auto known :
+         {InsuranceAdvice::None, InsuranceAdvice::Decline, InsuranceAdvice::Take})
+        if (s == shown_insurance(known)) {
+            a = known;
+            return true;
+        }
+    return false;
+}
+
+bool get(std::string_view in, Outcome& o) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = outcome_of(s);
+    if (!read) return false;
+    o = *read;
+    return true;
 }
 
 bool get(std::string_view in, char& c) {

@@ -65,12 +65,13 @@ public:
         v("table", "dlrtot", t.dealer_total);
         v("table", "safe", t.hit_safe);
         v("table", "bust", t.hit_bust);
-        v("table", "Label3", t.Label3);
+        v("table", "Label3", t.hand_kind);
         v("table", "resp", t.resp);
-        v("table", "ins", t.ins);
-        v("table", "Label22", t.Label22);
-        v("table", "Label19", t.Label19);
-        v("table", "Label21", t.Label21);
+        v("table", "ins", t.insurance);
+        v("table", "Label22", t.outcome);
+        // The hands counted, as the labels showed them and again as numbers below.
+        v("table", "Label19", t.hands_shoe);
+        v("table", "Label21", t.hands_sess);
         v("table", "Label24", t.Label24);
         v("table", "Option1", t.Option1);
         for (const VisibleFlag& f : kVisibleFlags)
