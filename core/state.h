@@ -1,7 +1,8 @@
 #pragma once
 // The table state: the one model object `BJ`, the rank table, the statistics record and the host
-// through which the engine asks the user things. Display fields are texts, named as the main
-// window's controls; module variables have their own types.
+// through which the engine asks the user things. The table keeps typed values (the shoe, the
+// counts as shown, the hands by slot, the totals, the outcomes); core/fields shows each as the
+// window does. A few fields are still the texts they show, named as the window's controls.
 #include <array>
 #include <cstdint>
 #include <optional>
