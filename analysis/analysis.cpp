@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -124,6 +125,13 @@ constexpr int kMaxFurther = 2;
 // per hand that settles with another card.
 constexpr int kMaxShoes = 5;
 
+// Gives a working table at least `size` places. It keeps the places of earlier questions, which
+// are written before they are read: filling them again would take each of their cache lines
+// back from the threads that wrote them last.
+template <class T> void grow(std::vector<T>& v, std::size_t size) {
+    if (v.size() < size) v.resize(std::max(size, 2 * v.size()));
+}
+
 } // namespace
 
 struct Engine::Impl {
@@ -199,7 +207,9 @@ struct Engine::Impl {
     // The value of standing, per composition, slot and up card, worked out as if the dealer had
     // not looked: a dealer's blackjack takes the bet (see peeked()).
     std::vector<double> stands;
-    std::vector<std::vector<int>> by_size;
+    std::size_t stands_used = 0; // its places in use; the rest are kept for later questions
+    std::vector<std::vector<int>> by_family; // the nodes evaluate() values, per family
+    std::vector<int> family_jobs;
     std::vector<Node> nodes;
     std::vector<int> queue;
     // A hard 17 or more is held as a leaf until its stand values show whether drawing to it
@@ -207,7 +217,8 @@ struct Engine::Impl {
     struct PutOff {
         int comp = 0, total = 0;
         bool checked = false;
-        int node = -1; // made once drawing could pay
+        std::uint16_t draw_ups = 0; // where drawing to it could pay, once checked
+        int node = -1;              // made once drawing could pay
     };
     std::vector<PutOff> put_offs;
     // The leaves waiting for that: the node, the rank of the card that makes the hand, and
@@ -215,7 +226,7 @@ struct Engine::Impl {
     struct Pending {
         int parent = 0, rank = 0, put_off = 0;
     };
-    std::vector<Pending> deferred;
+    std::vector<Pending> deferred, checks;
     // Per node, without the look: against each up card the best value (or the followed
     // play's), then against each the value of standing; and the play per up card.
     std::vector<double> rows;
@@ -253,7 +264,7 @@ struct Engine::Impl {
         comp_index.clear();
         node_index.clear();
         comps.clear();
-        stands.clear();
+        stands_used = 0;
         nodes.clear();
         queue.clear();
         deferred.clear();
@@ -293,8 +304,6 @@ struct Engine::Impl {
         comp_index.insert(key, index);
         return index;
     }
-
-    bool valid(const Node& nd, int up) const { return comps[at(nd.comp)].n[at(up)] >= 1; }
 
     // The chance that the hole card makes a blackjack, as the player who has seen the cards out
     // of the composition and `up` judges it before the look.
@@ -354,6 +363,13 @@ struct Engine::Impl {
     void ask(int comp, int total) {
         Comp& c = comps[at(comp)];
         c.asked |= 1u << key_of(c, total);
+    }
+
+    // ask() from several threads at once, for compositions made before they started.
+    void ask_shared(int comp, int total) {
+        Comp& c = comps[at(comp)];
+        std::atomic_ref<std::uint32_t>(c.asked).fetch_or(1u << key_of(c, total),
+                                                         std::memory_order_relaxed);
     }
 
     static int leaf(int comp, int total) { return kLeaf - (comp * 32 + total); }
@@ -422,12 +438,11 @@ struct Engine::Impl {
         return !f.follows && !f.no_draw && h.hard >= 17 && !(h.ace && h.hard <= 11);
     }
 
-    // Makes a node's children. A follower's child whose hand the followed hand only stands on
-    // is a leaf: no node, just its composition's stand value; so is a hand put off.
+    // Makes a node's children. A hand put off is a leaf: no node, just its composition's stand
+    // value, until drawing to it could pay.
     void expand(int i) {
         if (nodes[at(i)].expanded) return;
         nodes[at(i)].expanded = true;
-        const bool follows = families[at(nodes[at(i)].family)].follows;
         // The children's lookups miss the cache: start them all at once.
         for (int r = 0; r < kRanks; ++r) {
             const Node& nd = nodes[at(i)];
@@ -442,16 +457,10 @@ struct Engine::Impl {
             int c = kBust;
             if (h.hard <= 21) {
                 const std::uint64_t offset = nd.offset + one_of(r);
-                const int lead = follows && nd.link >= 0 ? nodes[at(nd.link)].child[at(r)] : -1;
-                if (put_off(h, families[at(nd.family)])) {
+                if (put_off(h, families[at(nd.family)]))
                     c = put_off_child(i, r, offset, best_total(h));
-                } else if (follows && !draws_anywhere(lead)) {
-                    const int comp = comp_of(offset);
-                    ask(comp, best_total(h));
-                    c = leaf(comp, best_total(h));
-                } else {
-                    c = node(offset, nd.family, h, nd.size + 1, false, lead);
-                }
+                else
+                    c = node(offset, nd.family, h, nd.size + 1);
             }
             nodes[at(i)].child[at(r)] = c;
         }
@@ -536,9 +545,10 @@ struct Engine::Impl {
             if (missing == 0) continue;
             // Room for every slot or total asked for, the ones known moved along.
             const Comp old = c;
-            c.first = static_cast<int>(stands.size());
+            c.first = static_cast<int>(stands_used);
             c.known = c.asked;
-            stands.resize(stands.size() + bits(c.asked) * kCards);
+            stands_used += bits(c.asked) * kCards;
+            grow(stands, stands_used);
             for (std::uint32_t rest = old.known; rest != 0; rest &= rest - 1) {
                 std::size_t key = 0;
                 while ((rest >> key & 1u) == 0)
@@ -551,6 +561,10 @@ struct Engine::Impl {
                 waiting[missing].push_back(static_cast<int>(i));
                 continue;
             }
+            // An up card the composition cannot deal is given 0: a hand that draws the last
+            // card of that rank still reads it, taken off and added back.
+            for (int t = 0; t <= 21; ++t)
+                if (missing >> t & 1u) std::fill_n(&stand_at(i, t, 0), kCards, 0.0);
             for (int up : ups) {
                 if (c.n[at(up)] < 1) continue;
                 Counts k{c.n, c.left - 1};
@@ -574,7 +588,7 @@ struct Engine::Impl {
             w.out.resize(detail::kLanes * detail::kSlots * kCards);
             w.scratch.resize(std::max(w.scratch.size(), batch.scratch_size()));
         }
-        in_parallel(list.size(), 64, [&](std::size_t job, Work& w) {
+        in_parallel(list.size(), 16, [&](std::size_t job, Work& w) {
             const Batch& b = list[job];
             std::array<Counts, detail::kLanes> lane{};
             std::array<std::uint8_t, detail::kSlots> slot{};
@@ -601,6 +615,10 @@ struct Engine::Impl {
     // Each thread's own room for the stand pass.
     struct Work {
         std::vector<double> scratch, out;
+        // For grow_followers(): per node followed, its follower's place in the family's Grown
+        // (-1 while there is none), and the places still to expand.
+        std::vector<int> follower_of;
+        std::vector<int> stack;
     };
     static constexpr std::size_t kMaxThreads = 4;
     std::array<Work, kMaxThreads> work;
@@ -616,26 +634,6 @@ struct Engine::Impl {
         const std::size_t threads =
             std::min({most_threads, cores, std::max<std::size_t>(1, jobs / per_thread)});
         workers.run(jobs, threads - 1, [&](std::size_t j, std::size_t t) { job(j, work[t]); });
-    }
-
-    // Runs job(i) for every i of every level, the last level first, each level once the one
-    // after it is done. ahead(i, step) is called for the jobs to come, step 0 twelve jobs
-    // ahead, 1 six ahead and 2 three ahead, to start loading what job(i) reads.
-    template <class Job, class Ahead>
-    void in_levels(const std::vector<std::vector<int>>& levels, Job&& job, Ahead&& ahead) {
-        constexpr std::size_t kChunk = 32;
-        constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
-        for (std::size_t b = levels.size(); b-- > 0;) {
-            const std::vector<int>& level = levels[b];
-            in_parallel((level.size() + kChunk - 1) / kChunk, 8, [&](std::size_t c, Work&) {
-                const std::size_t end = std::min((c + 1) * kChunk, level.size());
-                for (std::size_t k = c * kChunk; k < end; ++k) {
-                    for (std::size_t step = 0; step < kAhead.size(); ++step)
-                        if (k + kAhead[step] < end) ahead(level[k + kAhead[step]], step);
-                    job(level[k]);
-                }
-            });
-        }
     }
 
     // Starts loading what value_node(i) reads of its own: the node, then its composition,
@@ -702,9 +700,29 @@ struct Engine::Impl {
         return !may_dbl || most_double < stand_value - kMargin;
     }
 
+    // The up cards against which drawing to a hand put off could pay: its parent's hand with
+    // one more card, from its composition.
+    std::uint16_t draw_mask(const Pending& p) const {
+        const PutOff& po = put_offs[at(p.put_off)];
+        const Node& parent = nodes[at(p.parent)];
+        const Comp& c = comps[at(po.comp)];
+        const Hand h = plus(parent.hand, p.rank);
+        const Family& f = families[at(parent.family)];
+        const bool dbl = may_double(h, f);
+        const double* stand_row = &stands[stand_index(c, po.total)];
+        int busting = 0;
+        for (int r = 0; r < kRanks; ++r)
+            if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
+        std::uint16_t mask = 0;
+        for (int up : ups)
+            if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
+                mask = static_cast<std::uint16_t>(mask | (1u << up));
+        return mask;
+    }
+
     // Builds the graph from the nodes queued: every node is drawn to except the hard 17s and
     // more put off until their stand values are known, and then only where drawing could pay.
-    // A follower draws where the hand it follows hits or doubles.
+    // The followers are built apart (build_followers()).
     void build() {
         const std::uint16_t every = all_ups();
         while (true) {
@@ -713,14 +731,7 @@ struct Engine::Impl {
                 queue.pop_back();
                 Node& nd = nodes[at(i)];
                 const Family& f = families[at(nd.family)];
-                std::uint16_t mask = nd.draw_ups != 0 ? nd.draw_ups : every;
-                if (f.follows && !nd.one_card) {
-                    mask = 0;
-                    if (nd.link >= 0)
-                        for (int up : ups)
-                            if (valid(nd, up) && play_of(nd.link, up) != kStand)
-                                mask = static_cast<std::uint16_t>(mask | (1u << up));
-                }
+                const std::uint16_t mask = nd.draw_ups != 0 ? nd.draw_ups : every;
                 nd.draw_ups = mask;
                 if (mask != 0 && (nd.one_card || !f.no_draw)) expand(i);
             }
@@ -728,29 +739,29 @@ struct Engine::Impl {
             if (deferred.empty()) break;
             std::vector<Pending> waiting;
             std::swap(waiting, deferred);
+            // The checks read only what is built and dealt so far: they run on every thread,
+            // then the hands that could pay are made in the order they were put off.
+            checks.clear();
             for (const Pending& p : waiting) {
                 PutOff& po = put_offs[at(p.put_off)];
-                if (!po.checked) {
-                    po.checked = true;
+                if (po.checked) continue;
+                po.checked = true;
+                checks.push_back(p);
+            }
+            constexpr std::size_t kChunk = 64;
+            in_parallel((checks.size() + kChunk - 1) / kChunk, 4, [&](std::size_t job, Work&) {
+                const std::size_t end = std::min((job + 1) * kChunk, checks.size());
+                for (std::size_t j = job * kChunk; j < end; ++j)
+                    put_offs[at(checks[j].put_off)].draw_ups = draw_mask(checks[j]);
+            });
+            for (const Pending& p : waiting) {
+                PutOff& po = put_offs[at(p.put_off)];
+                if (po.draw_ups != 0 && po.node < 0) {
                     const Node& parent = nodes[at(p.parent)];
-                    const Comp& c = comps[at(po.comp)];
-                    const Hand h = plus(parent.hand, p.rank);
-                    const Family& f = families[at(parent.family)];
-                    const bool dbl = may_double(h, f);
-                    const double* stand_row = &stands[stand_index(c, po.total)];
-                    int busting = 0;
-                    for (int r = 0; r < kRanks; ++r)
-                        if (h.hard + kValue[at(r)] > 21) busting += c.n[at(r)];
-                    std::uint16_t mask = 0;
-                    for (int up : ups)
-                        if (c.n[at(up)] >= 1 && !only_stand(c, h, f, dbl, stand_row, up, busting))
-                            mask = static_cast<std::uint16_t>(mask | (1u << up));
-                    if (mask != 0) {
-                        const int made =
-                            node(parent.offset + one_of(p.rank), parent.family, h, parent.size + 1);
-                        nodes[at(made)].draw_ups = mask;
-                        po.node = made;
-                    }
+                    const int made = node(parent.offset + one_of(p.rank), parent.family,
+                                          plus(parent.hand, p.rank), parent.size + 1);
+                    nodes[at(made)].draw_ups = po.draw_ups;
+                    po.node = made;
                 }
                 if (po.node >= 0) nodes[at(p.parent)].child[at(p.rank)] = po.node;
             }
@@ -758,27 +769,219 @@ struct Engine::Impl {
         }
     }
 
+    // A follower family's hands beyond its one-card node, worked out on a thread of its own:
+    // they hang on the nodes they follow, so no lookup of other families' hands is needed, and
+    // the compositions already known are found without being changed. Merged into the graph
+    // afterwards (merge_followers()).
+    struct Grown {
+        struct Member {
+            std::uint64_t offset = 0;
+            Hand hand;
+            int size = 0;
+            int link = -1;
+            int comp = -1; // -1 until made
+            bool expanded = false;
+            std::uint16_t draw_ups = 0;
+            std::array<int, kCards> child{}; // a place here, kBust, kNone or kLeaf - a leaf's
+        };
+        struct Leaf {
+            std::uint64_t offset = 0;
+            int total = 0;
+            int comp = -1;
+        };
+        std::vector<Member> hands; // the one-card node first
+        std::vector<Leaf> leaves;
+    };
+    std::vector<Grown> grown;
+    // A follower's composition not made when it was grown: where its number goes, and the
+    // total it is asked for.
+    struct Fresh {
+        std::uint64_t offset;
+        int* comp;
+        int total;
+    };
+    std::vector<Fresh> fresh;
+
+    int known_comp(std::uint64_t offset) const { return comp_index.find(offset | kKeyMark); }
+
+    // Follower family `node(root).family`'s hands, as build() would make them: a hand draws
+    // where the hand it follows hits or doubles and the up card can be dealt; a child the
+    // followed hand only stands on is a leaf.
+    void grow_followers(int root, Grown& out, Work& w) {
+        out.hands.clear();
+        out.leaves.clear();
+        const Node& top = nodes[at(root)];
+        const Family& f = families[at(top.family)];
+        const std::uint16_t every = all_ups();
+        {
+            Grown::Member h;
+            h.offset = top.offset;
+            h.hand = top.hand;
+            h.size = top.size;
+            h.link = top.link;
+            h.comp = top.comp;
+            out.hands.push_back(h);
+        }
+        w.follower_of.resize(nodes.size(), -1);
+        w.stack.assign(1, 0);
+        while (!w.stack.empty()) {
+            const std::size_t j = at(w.stack.back());
+            w.stack.pop_back();
+            std::array<int, kCards> n{};
+            for (int r = 0; r < kRanks; ++r)
+                n[at(r)] = base[at(r)] - static_cast<int>((out.hands[j].offset >> (5 * r)) & 31);
+            std::uint16_t mask = every;
+            if (j != 0) {
+                mask = 0;
+                for (int up : ups)
+                    if (n[at(up)] >= 1 && play_of(out.hands[j].link, up) != kStand)
+                        mask = static_cast<std::uint16_t>(mask | (1u << up));
+            }
+            out.hands[j].draw_ups = mask;
+            if (mask == 0 || (j != 0 && f.no_draw)) continue;
+            out.hands[j].expanded = true;
+            out.hands[j].child.fill(kNone);
+            for (int r = 0; r < kRanks; ++r) {
+                if (n[at(r)] < 1) continue;
+                const Grown::Member from = out.hands[j];
+                const Hand h = plus(from.hand, r);
+                int c = kBust;
+                if (h.hard <= 21) {
+                    const std::uint64_t offset = from.offset + one_of(r);
+                    const int lead = from.link >= 0 ? nodes[at(from.link)].child[at(r)] : -1;
+                    if (!draws_anywhere(lead)) {
+                        c = kLeaf - static_cast<int>(out.leaves.size());
+                        const int comp = known_comp(offset);
+                        if (comp >= 0) ask_shared(comp, best_total(h));
+                        out.leaves.push_back({offset, best_total(h), comp});
+                    } else if (int& place = w.follower_of[at(lead)]; place >= 0) {
+                        c = place;
+                    } else {
+                        place = c = static_cast<int>(out.hands.size());
+                        Grown::Member child;
+                        child.offset = offset;
+                        child.hand = h;
+                        child.size = from.size + 1;
+                        child.link = lead;
+                        child.comp = known_comp(offset);
+                        if (child.comp >= 0 && best_total(h) <= 21)
+                            ask_shared(child.comp, best_total(h));
+                        out.hands.push_back(child);
+                        w.stack.push_back(c);
+                    }
+                }
+                out.hands[j].child[at(r)] = c;
+            }
+        }
+        for (const Grown::Member& h : out.hands)
+            if (h.link >= 0) w.follower_of[at(h.link)] = -1;
+    }
+
+    // Makes the nodes of a follower family worked out by grow_followers().
+    void merge_followers(int root, const Grown& g) {
+        const int family = nodes[at(root)].family;
+        const Family& f = families[at(family)];
+        const int start = static_cast<int>(nodes.size()) - 1; // place j > 0 is node start + j
+        for (std::size_t j = 1; j < g.hands.size(); ++j) {
+            const Grown::Member& h = g.hands[j];
+            Node nd;
+            nd.offset = h.offset;
+            nd.comp = h.comp;
+            nd.family = family;
+            nd.size = h.size;
+            nd.hand = h.hand;
+            nd.may_double = may_double(h.hand, f);
+            nd.child.fill(kNone);
+            nd.link = h.link;
+            nodes.push_back(nd);
+        }
+        for (std::size_t j = 0; j < g.hands.size(); ++j) {
+            const Grown::Member& h = g.hands[j];
+            Node& nd = nodes[at(j == 0 ? root : start + static_cast<int>(j))];
+            nd.draw_ups = h.draw_ups;
+            if (!h.expanded) continue;
+            nd.expanded = true;
+            for (int r = 0; r < kRanks; ++r) {
+                int c = h.child[at(r)];
+                if (c >= 0) { // a place past the one-card node, which is no hand's child
+                    c += start;
+                } else if (c <= kLeaf) {
+                    const Grown::Leaf& l = g.leaves[at(kLeaf - c)];
+                    c = leaf(l.comp, l.total);
+                }
+                nd.child[at(r)] = c;
+            }
+        }
+    }
+
+    // Builds the followers' graph from their one-card nodes, nodes[first ..]: each family on a
+    // thread, then merged in order, then dealt.
+    void build_followers(std::size_t first) {
+        const std::size_t count = nodes.size() - first;
+        if (grown.size() < count) grown.resize(count);
+        queue.clear();
+        // The last pairs' families are the largest: they go first, so that the threads end
+        // together.
+        in_parallel(count, 1, [&](std::size_t j, Work& w) {
+            const std::size_t f = count - 1 - j;
+            grow_followers(static_cast<int>(first + f), grown[f], w);
+        });
+        // The compositions not made before, in one pass that loads its lookups a few ahead.
+        fresh.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            for (Grown::Member& h : grown[j].hands)
+                if (h.comp < 0) fresh.push_back({h.offset, &h.comp, best_total(h.hand)});
+            for (Grown::Leaf& l : grown[j].leaves)
+                if (l.comp < 0) fresh.push_back({l.offset, &l.comp, l.total});
+        }
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            if (i + kAhead < fresh.size()) comp_index.prefetch(fresh[i + kAhead].offset | kKeyMark);
+            const int comp = comp_of(fresh[i].offset);
+            *fresh[i].comp = comp;
+            if (fresh[i].total <= 21) ask(comp, fresh[i].total);
+        }
+        for (std::size_t j = 0; j < count; ++j)
+            merge_followers(static_cast<int>(first + j), grown[j]);
+        deal();
+    }
+
     // Values every node from `first` on against every up card, children before parents. A node
     // of its own family plays its best; a follower plays as the node it follows does. All
     // without the look: the player's next card is any card in proportion to the cards left,
     // the same for every up card but for the up card itself.
     void evaluate(std::size_t first) {
-        rows.resize(nodes.size() * 2 * kCards);
-        action.resize(nodes.size() * kCards);
-        // Children have one card more than their parents: the larger sizes first.
-        for (auto& b : by_size)
+        grow(rows, nodes.size() * 2 * kCards);
+        grow(action, nodes.size() * kCards);
+        // A family's nodes read only its own nodes' rows (and stand values), so each family is
+        // one job, its nodes the larger sizes first: children have one card more than their
+        // parents. A node never drawn to only stands, and is read as its composition's stand
+        // values.
+        if (by_family.size() < families.size()) by_family.resize(families.size());
+        for (auto& b : by_family)
             b.clear();
-        // A node never drawn to only stands, and is read as its composition's stand values.
-        for (std::size_t i = first; i < nodes.size(); ++i) {
-            if (!nodes[i].expanded) continue;
-            const std::size_t size = at(nodes[i].size);
-            if (by_size.size() <= size) by_size.resize(size + 1);
-            by_size[size].push_back(static_cast<int>(i));
-        }
+        for (std::size_t i = first; i < nodes.size(); ++i)
+            if (nodes[i].expanded) by_family[at(nodes[i].family)].push_back(static_cast<int>(i));
+        family_jobs.clear();
+        for (std::size_t f = 0; f < families.size(); ++f)
+            if (!by_family[f].empty()) family_jobs.push_back(static_cast<int>(f));
+        // The largest first, so that the threads end together.
+        std::sort(family_jobs.begin(), family_jobs.end(),
+                  [&](int x, int y) { return by_family[at(x)].size() > by_family[at(y)].size(); });
         const std::uint16_t every = all_ups();
-        in_levels(
-            by_size, [&](int i) { value_node(at(i), every); },
-            [&](int i, std::size_t step) { load_ahead(at(i), step); });
+        in_parallel(family_jobs.size(), 1, [&](std::size_t j, Work&) {
+            std::vector<int>& list = by_family[at(family_jobs[j])];
+            std::stable_sort(list.begin(), list.end(),
+                             [&](int x, int y) { return nodes[at(x)].size > nodes[at(y)].size; });
+            // What a node reads of its own is loaded twelve, six and three nodes ahead.
+            constexpr std::array<std::size_t, 3> kAhead{12, 6, 3};
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                for (std::size_t step = 0; step < kAhead.size(); ++step)
+                    if (k + kAhead[step] < list.size())
+                        load_ahead(at(list[k + kAhead[step]]), step);
+                value_node(at(list[k]), every);
+            }
+        });
     }
 
     // A node's values against every up card, its children's known.
@@ -1113,7 +1316,7 @@ struct Engine::Impl {
         for (int pair = 0; pair < kRanks; ++pair)
             add_followers(pair, pair_in_base);
         if (nodes.size() == first) return;
-        build();
+        build_followers(first);
         evaluate(first);
     }
 };

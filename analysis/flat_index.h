@@ -1,7 +1,8 @@
 #pragma once
 // A hash index from a packed 64-bit key to a slot number, open addressing with linear probing.
 // It grows by doubling, so once it has reached the size a shoe needs a lookup allocates nothing;
-// clear() keeps the room it has. A key and its value share a slot, so a lookup reads one place.
+// clear() keeps the room it has, and writes none of it: a slot is held only if it was filled
+// since the last clear(). A key and its value share a slot, so a lookup reads one place.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,10 @@ class FlatIndex {
 public:
     FlatIndex() { rebuild(1u << 12); }
 
-    // Key 0 marks an empty slot; callers keep a bit set in every key.
     int find(std::uint64_t key) const {
-        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+        for (std::size_t i = home(key); slots_[i].round == round_; i = (i + 1) & mask_)
             if (slots_[i].key == key) return slots_[i].value;
-            if (slots_[i].key == 0) return -1;
-        }
+        return -1;
     }
 
     // Starts loading the slot a lookup of `key` reads first, so that several lookups' cache
@@ -33,7 +32,7 @@ public:
 
     // Gives a key already held a new value, or holds it.
     void assign(std::uint64_t key, int value) {
-        for (std::size_t i = home(key); slots_[i].key != 0; i = (i + 1) & mask_)
+        for (std::size_t i = home(key); slots_[i].round == round_; i = (i + 1) & mask_)
             if (slots_[i].key == key) {
                 slots_[i].value = value;
                 return;
@@ -43,8 +42,10 @@ public:
 
     void clear() {
         if (count_ == 0) return;
-        std::fill(slots_.begin(), slots_.end(), Slot{});
         count_ = 0;
+        if (++round_ != 0) return;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        round_ = 1;
     }
 
     std::size_t size() const { return count_; }
@@ -53,6 +54,7 @@ private:
     struct Slot {
         std::uint64_t key = 0;
         int value = 0;
+        std::uint32_t round = 0; // the clear() it was filled after; held if round_
     };
 
     std::size_t home(std::uint64_t key) const {
@@ -61,9 +63,9 @@ private:
 
     void place(std::uint64_t key, int value) {
         std::size_t i = home(key);
-        while (slots_[i].key != 0)
+        while (slots_[i].round == round_)
             i = (i + 1) & mask_;
-        slots_[i] = {key, value};
+        slots_[i] = {key, value, round_};
     }
 
     void rebuild(std::size_t slots) {
@@ -77,14 +79,17 @@ private:
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         rebuild(old.size() * 2);
+        const std::uint32_t held = round_;
+        round_ = 1;
         for (const Slot& s : old)
-            if (s.key != 0) place(s.key, s.value);
+            if (s.round == held) place(s.key, s.value);
     }
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     int shift_ = 64;
     std::size_t count_ = 0;
+    std::uint32_t round_ = 1;
 };
 
 } // namespace velmora::analysis

@@ -105,6 +105,8 @@ bool move_without_overwriting(const std::string& from, const std::string& to) {
     return !ec;
 }
 
+// A kept statement is prepared the first time it runs: a start that only checks for a shoe left in
+// play prepares that one statement, not the two dozen the session writes with.
 class Stmt {
 public:
     Stmt() = default;
@@ -114,39 +116,50 @@ public:
     int prepare(sqlite3* db, const char* sql) {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
     }
+    // Or prepared by ready(), the first time it runs.
+    void keep(sqlite3* db, const char* sql) {
+        db_ = db;
+        sql_ = sql;
+    }
+    int ready() { return s_ != nullptr || db_ == nullptr ? SQLITE_OK : prepare(db_, sql_); }
     sqlite3_stmt* get() const { return s_; }
 
 private:
     sqlite3_stmt* s_ = nullptr;
+    sqlite3* db_ = nullptr;
+    const char* sql_ = nullptr;
 };
 
 // Runs a prepared statement with its parameters bound, to its end; resets it either way.
 class Run {
 public:
-    explicit Run(const Stmt& s) : s_(s.get()) {}
+    // A statement that cannot be prepared makes the run fail with that fault.
+    explicit Run(Stmt& s) : code_(s.ready()), s_(s.get()) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     ~Run() {
+        if (s_ == nullptr) return;
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
     }
     Run& bind(int i, std::int64_t v) {
-        keep(sqlite3_bind_int64(s_, i, v));
+        if (code_ == SQLITE_OK) keep(sqlite3_bind_int64(s_, i, v));
         return *this;
     }
     Run& bind(int i, int v) { return bind(i, static_cast<std::int64_t>(v)); }
     Run& bind(int i, bool v) { return bind(i, v ? 1 : 0); }
     Run& bind(int i, double v) {
-        keep(sqlite3_bind_double(s_, i, v));
+        if (code_ == SQLITE_OK) keep(sqlite3_bind_double(s_, i, v));
         return *this;
     }
     Run& bind(int i, const std::string& v) {
-        keep(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+        if (code_ == SQLITE_OK)
+            keep(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
         return *this;
     }
     template <class T> Run& bind(int i, const std::optional<T>& v) {
         if (v) return bind(i, *v);
-        keep(sqlite3_bind_null(s_, i));
+        if (code_ == SQLITE_OK) keep(sqlite3_bind_null(s_, i));
         return *this;
     }
     // SQLITE_ROW while there are rows, SQLITE_DONE at the end, or the fault.
@@ -165,8 +178,8 @@ private:
     void keep(int rc) {
         if (code_ == SQLITE_OK) code_ = rc;
     }
+    int code_;
     sqlite3_stmt* s_;
-    int code_ = SQLITE_OK;
 };
 
 std::string column_text(sqlite3_stmt* s, int i) {
@@ -223,6 +236,8 @@ struct Journal::Statements {
     Stmt keep_table, forget_table, left_in_play, drop_rounds_after, drop_empty_shoes;
     Stmt simulation, simulation_count, simulations, simulation_counts;
 
+    // The statement that looks for a shoe left in play is prepared at once: it reads the
+    // schema, so that a damaged file is found as it opens.
     int prepare(sqlite3* db) {
         static const std::string insert_simulation = insert_simulation_sql();
         static const std::string select_simulations = select_simulations_sql();
@@ -285,8 +300,8 @@ struct Journal::Statements {
                                  "FROM simulation_count ORDER BY simulation_id, true_count"},
         };
         for (const auto& [stmt, sql] : all)
-            if (const int rc = stmt->prepare(db, sql); rc != SQLITE_OK) return rc;
-        return SQLITE_OK;
+            stmt->keep(db, sql);
+        return left_in_play.ready();
     }
 };
 
@@ -709,7 +724,7 @@ std::vector<Round> Journal::read_rounds(std::int64_t session_id, std::int64_t sh
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     // The other lists come in the rounds' order; each row finds its round by walking forward.
-    auto each = [&](const Stmt& stmt, auto&& add) {
+    auto each = [&](Stmt& stmt, auto&& add) {
         if (rc != SQLITE_OK) return;
         Run r(stmt);
         r.bind(1, session_id).bind(2, shoe_id);

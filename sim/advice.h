@@ -1,25 +1,18 @@
 #pragma once
-// The table's advice pass as the simulator plays it: the strategy tables of strategy/tables.h
-// read in the order and with the last-writer-wins of the table's pass, over a hand's cards, the
-// up card, the true count the table shows and the round's split state. The first decisions and
-// the hits are worked out once per run for every spot and count, so a round looks them up.
+// The table's advice as the simulator asks for it: advise() of strategy/advise.h, the one reading
+// of the strategy tables, on the spot a hand holds against the up card alone, at the true count
+// the table shows and with the round's split state. A run asks advise() once for each spot and
+// count it meets and looks the word up after that, so a round reads tables only.
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "rules/rules.h"
+#include "strategy/advise.h"
 
 namespace velmora::sim {
-
-// The advice words, "Hit" .. "Surrender" as the table shows them; None is the empty text.
-enum class Word : std::uint8_t { None, Hit, Stand, Double, Split, Surrender };
-const char* text(Word w);
-
-// The rules the pass reads, each as the table reads it.
-struct AdviceRules {
-    explicit AdviceRules(const velmora::Config& c);
-    bool dd1, dd2, dd3, dd4, sa1, rs0, rs3, rs4, das, ndas, d8, nors, surr;
-};
 
 // The player's hand as the table's totals see it: the cards (an ace as 11), the first two slot
 // values, the plain sum, the total with the aces demoted (`sftot`: 0 without an ace, the ace at 1
@@ -40,70 +33,93 @@ inline HandView view_of(int cards, int first, int second, int hard, int aces) {
     if (hard > 21 && h.soft > 0) h.total = h.soft;
     return h;
 }
-HandView view_of(const std::uint8_t* values, int count);
 
-// The round's state that the pass reads and writes. `counted`: the split advised now has been
-// counted in split_cnt already.
+// The round's state that a pass reads and leaves: the word shown and the split state.
 struct PassState {
-    int split_cnt = 0;
-    bool counted = false, nors_on = false, sa_one = false;
-    Word resp = Word::None;
+    Play resp = Play::None;
+    SplitState split;
 };
 
 // One advice pass with the dealer's up card alone in the dealer's hand (2 to 11), at the true
 // count the table shows. The word it leaves is in state.resp.
-void advice_pass(const AdviceRules& rules, const HandView& hand, int up, int tc, PassState& state);
+void advice_pass(const velmora::Config& rules, const HandView& hand, int up, int tc,
+                 PassState& state);
 // NoSplit: the split is declined and the hit/stand table advises.
-void decline_and_advise(const AdviceRules& rules, const HandView& hand, int up, int tc,
+void decline_and_advise(const velmora::Config& rules, const HandView& hand, int up, int tc,
                         PassState& state);
 
-// The counts past which no index of the tables changes its word: a count below `low` plays as
-// `low`, above `high` as `high`.
-struct CountSpan {
-    int low, high;
-};
-CountSpan decisive_counts();
-
-// The passes worked out for every spot: the first two cards of a hand not split, against each up
-// card at each count; and hits (three cards or more) by working total and demoted total. Each is
-// worked out the first time a round needs it and looked up after that; one a thread.
-class FastAdvice {
+// What the simulator asks of advise(), each the first time a run meets it and looked up after
+// that: the words of the two spots a round meets most, at the counts the table can show (clamped
+// to -10 .. +10, as the simulator's true counts are), the first two cards of a hand not split and
+// a hand that has drawn, by its working total and its demoted total; and the passes that carry
+// the round's split state (a pair's, a split hand's, NoSplit's), by hand, up card, count and
+// state. A run meets every common spot within its first shoes, and a short run asks for no more
+// than it plays. A run's threads share one, and so does the next run of the same rules: an entry
+// is filled by whichever thread needs it first, with the one value advise() gives it.
+class AdviceTables {
 public:
-    explicit FastAdvice(const velmora::Config& rules);
-    // Ranks as indexes of velmora::Rank: A, T, 9 .. 2.
-    Word first(int rank1, int rank2, int up_rank, int tc) {
-        // No table tells the two cards' order apart: one entry serves both.
-        if (rank1 > rank2) std::swap(rank1, rank2);
-        const auto i =
-            static_cast<std::size_t>(((rank1 * 10 + rank2) * 10 + up_rank) * span_ + index(tc));
-        const Word w = first_[i];
-        return w != kUnknown ? w : first_[i] = first_pass(rank1, rank2, up_rank, tc);
+    static constexpr int kLowCount = -10, kHighCount = 10;
+
+    // The tables of a rule set; the last rule set's stay for the next run that plays it.
+    static std::shared_ptr<const AdviceTables> of(const velmora::Config& rules);
+    explicit AdviceTables(const velmora::Config& rules);
+
+    // Ranks as indexes of velmora::Rank: A, T, 9 .. 2; tc as the simulator's count table gives it.
+    Play first(int rank1, int rank2, int up_rank, int tc) const {
+        std::atomic<std::uint8_t>& e = first_[first_index(rank1, rank2, up_rank, tc)];
+        const std::uint8_t known = e.load(std::memory_order_relaxed);
+        if (known != 0) [[likely]]
+            return static_cast<Play>(known - 1);
+        return fill(e, first_advice(rank1, rank2, up_rank, tc));
     }
-    Word hit(int total, int soft, int up_rank, int tc) {
-        const auto i = static_cast<std::size_t>(
-            ((total * kSoftKinds + soft_kind(soft)) * 10 + up_rank) * span_ + index(tc));
-        const Word w = hit_[i];
-        return w != kUnknown ? w : hit_[i] = hit_pass(total, soft, up_rank, tc);
+    Play hit(int total, int soft, int up_rank, int tc) const {
+        std::atomic<std::uint8_t>& e = hit_[hit_index(total, soft, up_rank, tc)];
+        const std::uint8_t known = e.load(std::memory_order_relaxed);
+        if (known != 0) [[likely]]
+            return static_cast<Play>(known - 1);
+        return fill(e, hit_advice(total, soft, up_rank, tc));
     }
+    // Whether insurance is taken against an ace at this count.
+    bool insures(int tc) const { return insure_[static_cast<std::size_t>(tc - kLowCount)]; }
+    // The pass over a hand of one or two cards (ranks as indexes of velmora::Rank, rank2 unread
+    // for one card) into the round's state, NoSplit's where `declined`.
+    void pass(int cards, int rank1, int rank2, int up_rank, int tc, bool declined,
+              PassState& state) const;
 
 private:
-    static constexpr Word kUnknown = static_cast<Word>(0xff);
-    static constexpr int kTotals = 22; // hit decisions are on 21 or less
-    static constexpr int kSoftKinds = 7;
-    int clamped(int tc) const {
-        return tc < counts_.low ? counts_.low : tc > counts_.high ? counts_.high : tc;
+    static constexpr int kCounts = kHighCount - kLowCount + 1;
+    static constexpr int kTotals = 22; // a hand decides on 21 or less
+    // A hand's demoted total is none, its working total less 10 (one ace, at 11) or its working
+    // total (every ace at 1, or one ace at 11 beside others at 1): one of three for each total.
+    static int soft_kind(int total, int soft) { return (soft != 0) + (soft == total); }
+    // Count by count: a round's counts lie near 0, and the spots of those few counts stay in the
+    // cache together.
+    static constexpr int kFirsts = 10 * 10 * 10, kHits = kTotals * 3 * 10;
+    static std::size_t first_index(int rank1, int rank2, int up_rank, int tc) {
+        return static_cast<std::size_t>((tc - kLowCount) * kFirsts + (rank1 * 10 + rank2) * 10 +
+                                        up_rank);
     }
-    int index(int tc) const { return clamped(tc) - counts_.low; }
-    // The demoted totals the chain of three or more cards tells apart: 3 to 8; any other reads as
-    // none.
-    static int soft_kind(int soft) { return soft >= 3 && soft <= 8 ? soft - 2 : 0; }
-    Word first_pass(int rank1, int rank2, int up_rank, int tc) const;
-    Word hit_pass(int total, int soft, int up_rank, int tc) const;
+    static std::size_t hit_index(int total, int soft, int up_rank, int tc) {
+        return static_cast<std::size_t>((tc - kLowCount) * kHits +
+                                        (total * 3 + soft_kind(total, soft)) * 10 + up_rank);
+    }
+    // An entry holds its word + 1; 0 until it is known.
+    static Play fill(std::atomic<std::uint8_t>& e, Play w) {
+        e.store(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w) + 1),
+                std::memory_order_relaxed);
+        return w;
+    }
+    [[gnu::noinline]] Play first_advice(int rank1, int rank2, int up_rank, int tc) const;
+    [[gnu::noinline]] Play hit_advice(int total, int soft, int up_rank, int tc) const;
 
-    AdviceRules rules_;
-    CountSpan counts_;
-    int span_;
-    std::vector<Word> first_, hit_;
+    // The passes: a slot holds a pass's key in its high half and the state it leaves in its low
+    // half, so that a thread reads both at once.
+    static constexpr int kPassBits = 15;
+
+    velmora::Config rules_;
+    mutable std::vector<std::atomic<std::uint8_t>> first_, hit_;
+    mutable std::vector<std::atomic<std::uint64_t>> passes_;
+    std::array<bool, kCounts> insure_{};
 };
 
 } // namespace velmora::sim

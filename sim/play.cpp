@@ -8,7 +8,6 @@
 
 #include "sim/cards.h"
 #include "sim/rng.h"
-#include "strategy/tables.h"
 
 namespace velmora::sim {
 namespace {
@@ -58,10 +57,11 @@ void append_card(std::string& out, char who, Rank card) {
 
 } // namespace
 
-Tables::Tables(const Config& config) : counts(CountTable::of(decks_of(config.rules))) {}
+Tables::Tables(const Config& config)
+    : counts(CountTable::of(decks_of(config.rules))), advice(AdviceTables::of(config.rules)) {}
 
 ShoePlayer::ShoePlayer(const Config& config, const Tables& tables)
-    : config_(config), advice_(config.rules), counts_(*tables.counts), tc_zero_(counts_.zero()),
+    : config_(config), advice_(*tables.advice), counts_(*tables.counts), tc_zero_(counts_.zero()),
       tc_stride_(counts_.stride()), rules_(config.rules), decks_(decks_of(config.rules)),
       max_hands_(max_hands_of(config.rules)), ace_adjusted_(config.rules[Key::ASC]) {
     for (std::size_t r = 0; r < kRankCount; ++r)
@@ -182,7 +182,7 @@ bool ShoePlayer::round(std::int64_t number, Totals& t) {
     return !shuffle;
 }
 
-void ShoePlayer::deal_and_play(int bet) {
+inline void ShoePlayer::deal_and_play(int bet) {
     const int seats = config_.seats;
     const int me = config_.seat - 1;
     hand_count_ = 1;
@@ -213,7 +213,7 @@ void ShoePlayer::deal_and_play(int bet) {
     bool insured = false;
     offered_ = up == 11;
     if (offered_) {
-        insured = tc_ >= tables::insurance::kTakeFrom;
+        insured = advice_.insures(tc_);
         if (insured) events_ += one(InsuranceTaken);
         if (trace_) {
             steps_ += insured ? ",{\"insurance\":\"Take Insurance\",\"play\":\"insure\"}"
@@ -300,12 +300,11 @@ void ShoePlayer::count_more(Rank card, char who) {
         watching_ = deferred_ = true;
         deferred_tc_ = tc_;
     } else if (watching_ && dl_n_ == 1) {
-        const HandView h = hands_[0].view();
         if (deferred_) {
             deferred_ = false;
-            advice_pass(rules_, h, value(dealer_[0]), deferred_tc_, state_);
+            pass(hands_[0], deferred_tc_);
         }
-        advice_pass(rules_, h, value(dealer_[0]), tc_, state_);
+        pass(hands_[0], tc_);
     }
 }
 
@@ -319,7 +318,7 @@ inline void ShoePlayer::to_player(Hand& h, Rank card) {
     h.hard += v;
     h.aces += card == Rank::A;
     pl_n_ = h.n;
-    state_.counted = false; // a card into the player's hand is a new hand for the split count
+    state_.split.counted = false; // a card into the player's hand is a new hand for the split count
     if (dealing_ && h.n == 2 && h.first == h.second) pair_dealt_ = extra_ = true;
     count(card, 'P');
 }
@@ -340,9 +339,9 @@ void ShoePlayer::to_other(int seat, Rank card) {
     count(card, 'O');
 }
 
-void ShoePlayer::trace_decision(Word advice, const char* play) {
+void ShoePlayer::trace_decision(Play advice, const char* play) {
     steps_ += ",{\"advice\":\"";
-    steps_ += text(advice);
+    steps_ += word(advice);
     steps_ += "\",\"play\":\"";
     steps_ += play;
     steps_ += "\"}";
@@ -354,7 +353,7 @@ void ShoePlayer::trace_press(const char* button) {
     steps_ += "\"}";
 }
 
-void ShoePlayer::player_turn() {
+inline void ShoePlayer::player_turn() {
     // From here on the cards are the player's own: the pair's passes are done.
     watching_ = false;
     extra_ = trace_ != nullptr;
@@ -365,16 +364,16 @@ void ShoePlayer::player_turn() {
         if (hand_count_ > 1) {
             static constexpr const char* kButtons[] = {"h1", "h2", "h3", "h4"};
             press(kButtons[i]);
-            state_.counted = false;
+            state_.split.counted = false;
             // Each H button but the last hand's brings the next hand back to the pair's card.
             if (i + 1 < hand_count_) pl_n_ = 1;
         }
     }
 }
 
-inline Word ShoePlayer::decide(const Hand& h) {
+inline Play ShoePlayer::decide(const Hand& h) {
     const int up_rank = static_cast<int>(dealer_[0]);
-    Word w;
+    Play w;
     if (hand_count_ == 1 && h.n == 2) {
         // The hand as dealt: a pair's word is the one its passes left; any other hand's is the
         // same after one pass as after many.
@@ -382,7 +381,7 @@ inline Word ShoePlayer::decide(const Hand& h) {
             w = advice_.first(static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]), up_rank,
                               tc_);
             // A pair's one pass: its split advice is counted into the round's state.
-            if (w == Word::Split) advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+            if (w == Play::Split) pass(h, tc_);
             deferred_ = false;
         } else {
             w = state_.resp;
@@ -390,23 +389,23 @@ inline Word ShoePlayer::decide(const Hand& h) {
     } else if (h.n > 2) {
         w = advice_.hit(h.total(), h.soft(), up_rank, tc_);
     } else {
-        advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+        pass(h, tc_);
         w = state_.resp;
     }
     state_.resp = w;
     return w;
 }
 
-void ShoePlayer::play_hand(int index) {
+inline void ShoePlayer::play_hand(int index) {
     Hand& h = hands_[static_cast<std::size_t>(index)];
     if (h.n == 1) to_player(h, draw()); // a hand from a split takes its second card
     for (;;) {
         if (h.total() >= 21) return;
-        Word w = decide(h);
+        Play w = decide(h);
         // A split ace under the one-card rule takes no more cards, unless split again.
         const bool one_card = hand_count_ > 1 && h.first == 11 && rules_.sa1;
-        if (one_card && !(w == Word::Split && may_split(h))) return;
-        if (w == Word::Split) {
+        if (one_card && !(w == Play::Split && may_split(h))) return;
+        if (w == Play::Split) {
             if (may_split(h)) {
                 decision(w, "split");
                 press("split");
@@ -416,21 +415,21 @@ void ShoePlayer::play_hand(int index) {
             }
             decision(w, "nosplit");
             press("nosplit");
-            decline_and_advise(rules_, h.view(), value(dealer_[0]), tc_, state_);
+            pass(h, tc_, true);
             w = state_.resp;
         }
-        if (w == Word::Stand || w == Word::None) {
+        if (w == Play::Stand || w == Play::None) {
             decision(w, "stand");
             return;
         }
-        if (w == Word::Double && may_double(h)) {
+        if (w == Play::Double && may_double(h)) {
             decision(w, "double");
             h.doubled = true;
             events_ += one(Double);
             to_player(h, draw());
             return;
         }
-        if (w == Word::Surrender && rules_.surr && hand_count_ == 1 && h.n == 2) {
+        if (w == Play::Surrender && rules_.surr && hand_count_ == 1 && h.n == 2) {
             decision(w, "surrender");
             h.surrendered = true;
             return;
@@ -456,8 +455,8 @@ void ShoePlayer::split(Hand& h) {
     h.hard = h.first;
     h.aces = next.aces;
     pl_n_ = 1;
-    state_.counted = false;
-    advice_pass(rules_, h.view(), value(dealer_[0]), tc_, state_);
+    state_.split.counted = false;
+    pass(h, tc_);
 }
 
 void ShoePlayer::others_turn(int seat) {
@@ -483,7 +482,7 @@ void ShoePlayer::others_turn(int seat) {
     o.bust = o.low > 21;
 }
 
-void ShoePlayer::dealer_turn() {
+inline void ShoePlayer::dealer_turn() {
     bool live = false;
     for (int i = 0; i < hand_count_; ++i) {
         const Hand& h = hands_[static_cast<std::size_t>(i)];
@@ -497,45 +496,70 @@ void ShoePlayer::dealer_turn() {
             live = live || (!o.natural && !o.bust);
         }
     if (!live) return;
+    if (!extra_ && ready_ - pos_ >= kSlots) {
+        // The usual draw with the counts in registers: no card needs more than its count, the
+        // true count waits for the round's end, and the shuffled stretch holds every card the
+        // dealer's slots can take.
+        int n = dealer_n_, hard = dealer_hard_, aces = dealer_aces_;
+        int rc = rc_, aces_left = aces_left_, pos = pos_;
+        while (best_total(hard, aces) < 17) {
+            if (n == kSlots) abandon();
+            const Rank card = cards_[static_cast<std::size_t>(pos++)];
+            dealer_[static_cast<std::size_t>(n++)] = card;
+            hard += value(card);
+            aces += card == Rank::A;
+            rc += tag(card);
+            aces_left -= card == Rank::A;
+        }
+        left_ -= pos - pos_;
+        pos_ = pos;
+        dealer_n_ = dl_n_ = n;
+        dealer_hard_ = hard;
+        dealer_aces_ = aces;
+        rc_ = rc;
+        aces_left_ = aces_left;
+        return;
+    }
     while (dealer_total() < 17)
         to_dealer(draw());
 }
 
-void ShoePlayer::settle(int bet) {
-    const int dealer = dealer_total();
-    net_ = 0;
+inline void ShoePlayer::settle(int bet) {
+    // The outcome of each hand as one of six, worked out without a branch on the cards: which
+    // one it is varies from hand to hand beyond any prediction. Units won in bets and stakes.
+    struct Outcome {
+        const char* result;
+        Event event;
+        int per_bet, per_stake;
+    };
+    static constexpr Outcome kOutcomes[] = {
+        {"Lose", Loss, 0, -1},
+        {"Push", Push, 0, 0},
+        {"Win", Win, 0, 1},
+        {"BUST!", Bust, 0, -1},
+        {"Blackjack!", Blackjack, 3, 0},
+        {"Srnd", Surrender, -1, 0},
+    };
+    // A dealer who busts beats no hand that stands.
+    const int dealer = dealer_total() > 21 ? 0 : dealer_total();
+    int net = 0;
+    Events events = 0;
     for (int i = 0; i < hand_count_; ++i) {
         Hand& h = hands_[static_cast<std::size_t>(i)];
-        const int stake = 2 * bet * (h.doubled ? 2 : 1);
         const int total = h.total();
-        if (h.surrendered) {
-            h.result = "Srnd";
-            h.won = -bet;
-            events_ += one(Surrender);
-        } else if (total > 21) {
-            h.result = "BUST!";
-            h.won = -stake;
-            events_ += one(Bust);
-        } else if (hand_count_ == 1 && h.n == 2 && total == 21) {
-            h.result = "Blackjack!";
-            h.won = 3 * bet;
-            events_ += one(Blackjack);
-        } else if (dealer > 21 || total > dealer) {
-            h.result = "Win";
-            h.won = stake;
-            events_ += one(Win);
-        } else if (total == dealer) {
-            h.result = "Push";
-            h.won = 0;
-            events_ += one(Push);
-        } else {
-            h.result = "Lose";
-            h.won = -stake;
-            events_ += one(Loss);
-        }
-        net_ += h.won;
+        const bool natural = hand_count_ == 1 && h.n == 2 && total == 21;
+        int o = (total >= dealer) + (total > dealer);
+        o = natural ? 4 : o;
+        o = total > 21 ? 3 : o;
+        o = h.surrendered ? 5 : o;
+        const Outcome& out = kOutcomes[o];
+        h.result = out.result;
+        h.won = out.per_bet * bet + out.per_stake * 2 * bet * (h.doubled ? 2 : 1);
+        events += one(out.event);
+        net += h.won;
     }
-    net_ += insurance_won_;
+    events_ += events;
+    net_ = net + insurance_won_;
 }
 
 bool ShoePlayer::may_double(const Hand& h) const {

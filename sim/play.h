@@ -20,6 +20,7 @@ namespace velmora::sim {
 struct Tables {
     explicit Tables(const Config& config);
     std::shared_ptr<const CountTable> counts;
+    std::shared_ptr<const AdviceTables> advice;
 };
 
 class ShoePlayer {
@@ -34,9 +35,10 @@ private:
 
     // A hand's best total from its plain sum (aces at 11) and its aces: one ace at 11 while the
     // hand stays at 21 or under. The same as the working total of the table's totals.
+    // Without a branch: whether an ace counts 11 is as hard to predict as the cards.
     static int best_total(int hard, int aces) {
         const int low = hard - 10 * aces;
-        return aces > 0 && low <= 11 ? low + 10 : low;
+        return low + 10 * static_cast<int>((aces > 0) & (low <= 11));
     }
 
     struct Hand {
@@ -46,7 +48,6 @@ private:
         bool doubled = false, surrendered = false;
         const char* result = "";
         int won = 0; // half units
-        HandView view() const { return view_of(n, first, n > 1 ? second : 0, hard, aces); }
         // Emptied field by field: assigning a fresh Hand copies it through the stack, slower.
         void clear() {
             n = hard = aces = won = first = second = 0;
@@ -67,14 +68,21 @@ private:
     void start_shoe(std::uint64_t shoe);
     // False when the shoe ends with this round: the cut card is out, or the round was abandoned.
     bool round(std::int64_t number, Totals& shoe_totals);
-    void deal_and_play(int bet);
-    void player_turn();
-    void play_hand(int index);
-    [[gnu::always_inline]] Word decide(const Hand& h);
+    // The round's steps, inlined into it: as calls they would save and restore the registers
+    // that carry the round, some 15 instructions a call.
+    [[gnu::always_inline]] void deal_and_play(int bet);
+    [[gnu::always_inline]] void player_turn();
+    [[gnu::always_inline]] void play_hand(int index);
+    [[gnu::always_inline]] Play decide(const Hand& h);
+    // The pass over a hand of one or two cards, into the round's state; NoSplit's if `declined`.
+    void pass(const Hand& h, int tc, bool declined = false) {
+        advice_.pass(h.n, static_cast<int>(h.ranks[0]), static_cast<int>(h.ranks[1]),
+                     static_cast<int>(dealer_[0]), tc, declined, state_);
+    }
     void split(Hand& h);
     void others_turn(int seat);
-    void dealer_turn();
-    void settle(int bet);
+    [[gnu::always_inline]] void dealer_turn();
+    [[gnu::always_inline]] void settle(int bet);
 
     [[gnu::always_inline]] Rank draw();
     [[gnu::noinline]] void shuffle_more();
@@ -85,25 +93,33 @@ private:
     [[gnu::always_inline]] void to_player(Hand& h, Rank card);
     [[gnu::always_inline]] void to_dealer(Rank card);
     void to_other(int seat, Rank card);
-    void decision(Word advice, const char* play) {
+    void decision(Play advice, const char* play) {
         if (trace_) trace_decision(advice, play);
     }
     void press(const char* button) {
         if (trace_) trace_press(button);
     }
-    void trace_decision(Word advice, const char* play);
+    void trace_decision(Play advice, const char* play);
     void trace_press(const char* button);
     void write_trace(std::int64_t number, int bet, int shown_bet, bool shuffle, bool abandoned);
 
     bool may_double(const Hand& h) const;
     bool may_split(const Hand& h) const;
 
+    // What the rules allow the player, as the table's buttons do.
+    struct Allowed {
+        explicit Allowed(const velmora::Config& c)
+            : dd1(c[Key::DD1]), dd2(c[Key::DD2]), dd3(c[Key::DD3]), sa1(c[Key::SA1]),
+              das(c[Key::DAS]), nors(c[Key::Nors]), surr(c[Key::Surr]) {}
+        bool dd1, dd2, dd3, sa1, das, nors, surr;
+    };
+
     const Config& config_;
-    FastAdvice advice_;
+    const AdviceTables& advice_;
     const CountTable& counts_;
     const std::int8_t* const tc_zero_; // counts_'s true counts, running count 0
     const int tc_stride_;
-    const AdviceRules rules_;
+    const Allowed rules_;
     const int decks_, max_hands_;
     const bool ace_adjusted_; // ASC: the bet follows the ace-adjusted true count
 

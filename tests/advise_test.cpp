@@ -1,12 +1,13 @@
-// advise(spot) as a pure function: named spots of the strategy chain, and every spot of a round
-// against the simulator's own reading of the tables (sim/advice.h), an independent form of the
-// same chain, under each rule set that changes which tables run.
+// advise(spot) as a pure function: named spots of the strategy chain, and the words the simulator
+// looks up against advise() itself, under each rule set that changes which tables run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "sim/advice.h"
+#include "sim/cards.h"
 #include "strategy/advise.h"
 
 namespace velmora {
@@ -94,7 +95,11 @@ TEST(Advise, Insurance) {
     EXPECT_EQ(advise(spot(plain, {10, 6}, 10, 9)).insurance, Insurance::NotOffered);
 }
 
-TEST(Advise, AgreesWithTheSimulatorsReading) {
+// The simulator looks up the words of a hand's first two cards and of a hand that has drawn in
+// tables it fills from advise(), at the counts it clamps to -10 .. +10, keyed by the ranks, or by
+// the working and demoted totals alone. Every such hand reads the same there as advise() says at
+// its count, beyond the clamp too.
+TEST(Advise, TheSimulatorsTablesHoldItsWordAtEveryCount) {
     const std::vector<std::pair<const char*, Config>> rule_sets{
         {"default", rules_with({})},
         {"surrender", rules_with({Key::Surr})},
@@ -103,33 +108,34 @@ TEST(Advise, AgreesWithTheSimulatorsReading) {
         {"any, 8 decks", rules_with({Key::DD1, Key::D8, Key::SA2, Key::Surr})},
         {"no DAS, re-split to 3", rules_with({Key::NDAS, Key::RS3})},
     };
-    const int values[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    std::vector<int> counts{-40, 40};
+    for (int tc = -12; tc <= 12; ++tc)
+        counts.push_back(tc);
     for (const auto& [name, rules] : rule_sets) {
-        const sim::AdviceRules sim_rules(rules);
-        for (int a : values)
-            for (int b : values)
+        sim::AdviceTables tables(rules);
+        for (std::size_t r1 = 0; r1 < kRankCount; ++r1)
+            for (std::size_t r2 = 0; r2 < kRankCount; ++r2)
                 for (int c : {0, 2, 5, 10, 11})
-                    for (int up : values)
-                        for (int tc = -8; tc <= 8; ++tc) {
+                    for (std::size_t up = 0; up < kRankCount; ++up)
+                        for (int tc : counts) {
+                            const int a = sim::kValues[r1], b = sim::kValues[r2];
                             std::vector<int> cards{a, b};
                             if (c) cards.push_back(c);
-                            for (Play shown : {Play::None, Play::Split}) {
-                                Spot s = spot(rules, cards, up, tc);
-                                s.shown = shown;
-                                sim::PassState state;
-                                state.resp = static_cast<sim::Word>(shown);
-                                const std::uint8_t v[3] = {static_cast<std::uint8_t>(a),
-                                                           static_cast<std::uint8_t>(b),
-                                                           static_cast<std::uint8_t>(c)};
-                                sim::advice_pass(sim_rules, sim::view_of(v, s.cards), up, tc,
-                                                 state);
-                                const Advice got = advise(s);
-                                ASSERT_EQ(std::string(word(got.play)), sim::text(state.resp))
-                                    << name << ": " << a << "," << b << "," << c << " v " << up
-                                    << " at " << tc << " after " << word(shown);
-                                ASSERT_EQ(got.split.splits, state.split_cnt) << name;
-                            }
+                            const Spot s = spot(rules, cards, sim::kValues[up], tc);
+                            if (s.total > 21) continue;
+                            const int clamped = std::clamp(tc, -10, 10);
+                            const Play looked_up =
+                                c ? tables.hit(s.total, s.soft, static_cast<int>(up), clamped)
+                                  : tables.first(static_cast<int>(r1), static_cast<int>(r2),
+                                                 static_cast<int>(up), clamped);
+                            ASSERT_EQ(word(looked_up), std::string(word(advise(s).play)))
+                                << name << ": " << a << "," << b << "," << c << " v "
+                                << sim::kValues[up] << " at " << tc;
                         }
+        for (int tc : counts)
+            EXPECT_EQ(tables.insures(std::clamp(tc, -10, 10)),
+                      advise(spot(rules, {10, 6}, 11, tc)).insurance == Insurance::Take)
+                << name << " at " << tc;
     }
 }
 

@@ -885,6 +885,24 @@ TEST(AnalysisSpot, AReusedEngineAnswersAsAFreshOne) {
     EXPECT_EQ(*again.hit, *before.hit);
     EXPECT_EQ(*again.split, *before.split);
     EXPECT_EQ(*fresh_engine.split, *before.split);
+
+    // A shoe that can run out after a big round: the up cards one of its compositions cannot
+    // deal are read (taken off and added back) and must not hold the big round's values.
+    Shoe big = fresh(8);
+    big[Card::N5] -= 1;
+    big[Card::N2] -= 2;
+    Rules big_rules;
+    big_rules.double_after_split = false;
+    big_rules.surrender = true;
+    big_rules.dealer_hits_soft_17 = true;
+    Shoe small;
+    small.count = {1, 1, 2, 4, 1, 3, 1, 1, 1, 2};
+    Rules small_rules;
+    small_rules.double_after_split = false;
+    small_rules.no_resplit_aces = false;
+    small_rules.dealer_hits_soft_17 = true;
+    reused.round(big, big_rules);
+    EXPECT_EQ(reused.round(small, small_rules), round_value(small, small_rules));
 }
 
 TEST(AnalysisSpot, EnginesOnTwoThreadsAgreeWithOne) {

@@ -536,6 +536,28 @@ TEST(JournalFaults, AReadOnlyFolderTurnsTheJournalOffAndSaysWhere) {
     EXPECT_EQ(j.take_problem(), "");
 }
 
+// The session's statements are prepared as they first run, long after the file was opened: one
+// that cannot be prepared then (its table gone behind the journal's back) fails the rounds that
+// need it as a write fault, told once, and the journal goes on with the others.
+TEST(JournalFaults, AStatementThatCannotBePreparedFailsOnlyTheRoundsThatNeedIt) {
+    Folder f;
+    const std::string path = f.file(kFileName);
+    Journal j;
+    ASSERT_TRUE(j.open(path)) << j.problem();
+    begin(j);
+    Raw raw(path);
+    ASSERT_EQ(raw.exec("DROP TABLE advice"), SQLITE_OK);
+
+    EXPECT_EQ(j.write_round(made_up_round(1)), 0);
+    EXPECT_THAT(j.take_problem(), HasSubstr("could not be written"));
+    EXPECT_TRUE(j.is_open());
+    Round without_advice = made_up_round(2);
+    without_advice.advice.clear();
+    EXPECT_GT(j.write_round(without_advice), 0) << j.problem();
+    EXPECT_EQ(raw.one("SELECT group_concat(dealer) FROM round"), without_advice.dealer);
+    EXPECT_EQ(j.take_problem(), "");
+}
+
 TEST(JournalFaults, AFullDiskLosesOnlyTheRoundsThatFoundNoRoom) {
     Folder f;
     const std::string folder = f.file("small");

@@ -76,29 +76,32 @@ size_t qHash(const CachedStyle::LineKey& key, size_t seed) noexcept {
 }
 
 const CachedStyle::TextLine& CachedStyle::laid_out(const QString& text, const QFont& font,
-                                                   QPaintDevice* device) const {
+                                                   QPaintDevice* device, bool with_bounds) const {
     const LineKey key{text, font, device != nullptr ? device->logicalDpiY() : 0};
-    auto found = lines_.constFind(key);
-    if (found != lines_.constEnd()) return *found;
-    if (lines_.size() >= kMostLines) lines_.clear();
-    TextLine line;
-    line.layout = std::make_shared<QTextLayout>(text, font, device);
-    QTextOption option;
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    option.setTextDirection(Qt::LeftToRight);
-    line.layout->setTextOption(option);
-    line.layout->setCacheEnabled(true);
-    line.layout->beginLayout();
-    QTextLine l = line.layout->createLine();
-    l.setLineWidth(0x01000000);
-    l.setPosition(QPointF(0, 0));
-    line.layout->endLayout();
-    line.advance = l.horizontalAdvance();
-    line.natural = l.naturalTextWidth();
-    line.ascent = l.ascent();
-    line.descent = l.descent();
-    line.bounds_height = QFontMetrics(font, device).boundingRect(text).height();
-    return *lines_.insert(key, line);
+    auto found = lines_.find(key);
+    if (found == lines_.end()) {
+        if (lines_.size() >= kMostLines) lines_.clear();
+        TextLine line;
+        line.layout = std::make_shared<QTextLayout>(text, font, device);
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(Qt::LeftToRight);
+        line.layout->setTextOption(option);
+        line.layout->setCacheEnabled(true);
+        line.layout->beginLayout();
+        QTextLine l = line.layout->createLine();
+        l.setLineWidth(0x01000000);
+        l.setPosition(QPointF(0, 0));
+        line.layout->endLayout();
+        line.advance = l.horizontalAdvance();
+        line.natural = l.naturalTextWidth();
+        line.ascent = l.ascent();
+        line.descent = l.descent();
+        found = lines_.insert(key, line);
+    }
+    if (with_bounds && found->bounds_height < 0)
+        found->bounds_height = QFontMetrics(font, device).boundingRect(text).height();
+    return *found;
 }
 
 CachedStyle::CachedStyle(QStyle* base) : QProxyStyle(base) {}

@@ -41,9 +41,12 @@ public:
     struct TextLine {
         std::shared_ptr<QTextLayout> layout;
         qreal advance = 0, natural = 0, ascent = 0, descent = 0;
-        int bounds_height = 0; // of the font metrics' bounding rectangle of the text
+        // Of the font metrics' bounding rectangle of the text, which shapes it once more: only
+        // measured for those that ask for it (the display fields), -1 until then.
+        int bounds_height = -1;
     };
-    const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device) const;
+    const TextLine& laid_out(const QString& text, const QFont& font, QPaintDevice* device,
+                             bool with_bounds = false) const;
 
     // A line is laid out for its text, its font and the resolution of the device it is drawn on.
     struct LineKey {

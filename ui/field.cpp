@@ -59,7 +59,7 @@ bool Field::paint_line(QPainter& p) {
     const QRect r = kept->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                         .marginsRemoved(textMargins());
     const QFontMetrics fm = fontMetrics();
-    const CachedStyle::TextLine& line = kept->laid_out(shown, font(), this);
+    const CachedStyle::TextLine& line = kept->laid_out(shown, font(), this, true);
     const int height = qMax(line.bounds_height, fm.height());
     const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
     int top = r.y() + (r.height() - height + 1) / 2;
