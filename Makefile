@@ -30,6 +30,7 @@ package: deps
 	lintian --fail-on error build/release/velmora_*.deb
 
 bench: build
+	@uptime # the load the figures below are measured at
 	./build/release/bench/velmora-bench
 	./build/release/bench/velmora-sim-bench
 

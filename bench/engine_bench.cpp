@@ -72,7 +72,7 @@ void BM_Decks(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
         icount(f.bj); // decks itself, with the shoe count kept from growing past its range
-        benchmark::DoNotOptimize(f.bj.advant);
+        benchmark::DoNotOptimize(f.bj.count.advantage);
     }
 }
 BENCHMARK(BM_Decks);

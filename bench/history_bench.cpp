@@ -27,7 +27,7 @@ struct Session {
             shell.select(Hand::Dealer);
             shell.new_hand();
             // A fresh shoe long before any rank runs out.
-            if (num(shell.table().Label19) >= 15) shell.shuffle();
+            if (shell.table().hands_shoe >= 15) shell.shuffle();
         }
     }
 };
@@ -40,7 +40,7 @@ void BM_UndoRedo(benchmark::State& state) {
     for (auto _ : state) {
         s.shell.undo();
         s.shell.redo();
-        benchmark::DoNotOptimize(s.shell.table().rcnt);
+        benchmark::DoNotOptimize(s.shell.table().count.running);
     }
     state.counters["history_bytes"] = static_cast<double>(s.shell.history().bytes());
     state.counters["steps"] = static_cast<double>(s.shell.history().undo_steps());

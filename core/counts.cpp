@@ -7,12 +7,12 @@ void tru_cnt(BJ& bj) {
     bj.decks_left = bj.left_all / 52.0;
     bj.decks_left1 = (bj.left_all - 1) / 52.0;
     bj.ace_surplus = bj.left_a - 4 * bj.decks_left;
-    bj.asc = show_rounded(bj.ace_surplus, 0, Pattern::Whole);
-    bj.arc = show(bj.run_cnt + bj.ace_surplus, Pattern::Whole);
-    bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
+    bj.count.aces = Whole::rounded(bj.ace_surplus, 0);
+    bj.count.ace_running = Whole::of(bj.run_cnt + bj.ace_surplus);
+    bj.count.decks = Shown<1>::of(bj.decks_left);
 
-    const double player = num(bj.plcrdtot);
-    const double dealer = num(bj.dlcrdtot);
+    const int player = bj.player.held;
+    const int dealer = bj.dealer.held;
     double d = 0;
     if (player == 2 && dealer == 1)
         d = bj.decks_left1;
@@ -22,10 +22,10 @@ void tru_cnt(BJ& bj) {
         d = bj.decks_left;
     else
         return;
-    // An empty shoe has no decks to divide by: the true counts keep their last texts.
+    // An empty shoe has no decks to divide by: the true counts keep what they show.
     if (d <= 0) return;
-    bj.tcnt = show_rounded(num(bj.rcnt) / d, 1, Pattern::Whole);
-    bj.atc = show_rounded(num(bj.arc) / d, 1, Pattern::Whole);
+    bj.count.true_count = Whole::rounded(bj.count.running / d, 1);
+    bj.count.ace_true = Whole::rounded(bj.count.ace_running.value() / d, 1);
 }
 
 } // namespace velmora

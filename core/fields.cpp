@@ -19,8 +19,41 @@ template <Chance BJ::*chance> std::string percent(const BJ& bj) {
     return (bj.*chance).text();
 }
 
+template <auto BJ::Counts::*figure> std::string counted(const BJ& bj) {
+    return (bj.count.*figure).text();
+}
+
+std::string running(const BJ& bj) {
+    return text(bj.count.running);
+}
+
 std::string cards_left(const BJ& bj) {
     return text(bj.cards_left);
+}
+
+template <HandCards BJ::*hand, std::size_t slot> std::string card(const BJ& bj) {
+    const Slot card = (bj.*hand).cards[slot];
+    return card ? row(*card).slot : "0";
+}
+
+template <HandCards BJ::*hand> std::string cards(const BJ& bj) {
+    return text((bj.*hand).held);
+}
+
+template <std::int16_t BJ::*total> std::string number(const BJ& bj) {
+    return text(bj.*total);
+}
+
+std::string hard_or_soft(const BJ& bj) {
+    return bj.hand_kind == HandKind::Soft ? "Soft" : "Hard";
+}
+
+std::string insurance(const BJ& bj) {
+    return shown_insurance(bj.insurance);
+}
+
+std::string outcome(const BJ& bj) {
+    return word(bj.outcome);
 }
 
 } // namespace
@@ -38,44 +71,44 @@ const std::array<Field, 51> kFields{{
     {"Text13", count<Rank::N2>},
     {"Label15", cards_left},
     {"Label17", as_is<&BJ::Label17>},
-    {"rcnt", as_is<&BJ::rcnt>},
-    {"tcnt", as_is<&BJ::tcnt>},
-    {"rdx", as_is<&BJ::rdx>},
-    {"asc", as_is<&BJ::asc>},
-    {"arc", as_is<&BJ::arc>},
-    {"atc", as_is<&BJ::atc>},
-    {"advant", as_is<&BJ::advant>},
+    {"rcnt", running},
+    {"tcnt", counted<&BJ::Counts::true_count>},
+    {"rdx", counted<&BJ::Counts::decks>},
+    {"asc", counted<&BJ::Counts::aces>},
+    {"arc", counted<&BJ::Counts::ace_running>},
+    {"atc", counted<&BJ::Counts::ace_true>},
+    {"advant", counted<&BJ::Counts::advantage>},
     {"bet", as_is<&BJ::bet>},
-    {"pc1", as_is<&BJ::pc1>},
-    {"pc2", as_is<&BJ::pc2>},
-    {"pc3", as_is<&BJ::pc3>},
-    {"pc4", as_is<&BJ::pc4>},
-    {"Text18", as_is<&BJ::Text18>},
-    {"Text19", as_is<&BJ::Text19>},
-    {"Text2", as_is<&BJ::Text2>},
-    {"Text3", as_is<&BJ::Text3>},
-    {"dc1", as_is<&BJ::dc1>},
-    {"Text21", as_is<&BJ::Text21>},
-    {"Text22", as_is<&BJ::Text22>},
-    {"Text23", as_is<&BJ::Text23>},
-    {"Text24", as_is<&BJ::Text24>},
-    {"Text4", as_is<&BJ::Text4>},
-    {"Text36", as_is<&BJ::Text36>},
-    {"Text37", as_is<&BJ::Text37>},
-    {"plcrdtot", as_is<&BJ::plcrdtot>},
-    {"dlcrdtot", as_is<&BJ::dlcrdtot>},
-    {"hrdtot", as_is<&BJ::hrdtot>},
-    {"sftot", as_is<&BJ::sftot>},
-    {"need", as_is<&BJ::need>},
-    {"dlrtot", as_is<&BJ::dlrtot>},
+    {"pc1", card<&BJ::player, 0>},
+    {"pc2", card<&BJ::player, 1>},
+    {"pc3", card<&BJ::player, 2>},
+    {"pc4", card<&BJ::player, 3>},
+    {"Text18", card<&BJ::player, 4>},
+    {"Text19", card<&BJ::player, 5>},
+    {"Text2", card<&BJ::player, 6>},
+    {"Text3", card<&BJ::player, 7>},
+    {"dc1", card<&BJ::dealer, 0>},
+    {"Text21", card<&BJ::dealer, 1>},
+    {"Text22", card<&BJ::dealer, 2>},
+    {"Text23", card<&BJ::dealer, 3>},
+    {"Text24", card<&BJ::dealer, 4>},
+    {"Text4", card<&BJ::dealer, 5>},
+    {"Text36", card<&BJ::dealer, 6>},
+    {"Text37", card<&BJ::dealer, 7>},
+    {"plcrdtot", cards<&BJ::player>},
+    {"dlcrdtot", cards<&BJ::dealer>},
+    {"hrdtot", number<&BJ::hard>},
+    {"sftot", number<&BJ::soft>},
+    {"need", number<&BJ::need>},
+    {"dlrtot", number<&BJ::dealer_total>},
     {"safe", percent<&BJ::hit_safe>},
     {"bust", percent<&BJ::hit_bust>},
-    {"Label3", as_is<&BJ::Label3>},
+    {"Label3", hard_or_soft},
     {"resp", as_is<&BJ::resp>},
-    {"ins", as_is<&BJ::ins>},
-    {"Label22", as_is<&BJ::Label22>},
-    {"Label19", as_is<&BJ::Label19>},
-    {"Label21", as_is<&BJ::Label21>},
+    {"ins", insurance},
+    {"Label22", outcome},
+    {"Label19", number<&BJ::hands_shoe>},
+    {"Label21", number<&BJ::hands_sess>},
     {"Label24", as_is<&BJ::Label24>},
 }};
 
@@ -83,6 +116,18 @@ const std::array<const char*, 8> kPlayerSlotFields{"pc1",    "pc2",    "pc3",   
                                                    "Text18", "Text19", "Text2", "Text3"};
 const std::array<const char*, 8> kDealerSlotFields{"dc1",    "Text21", "Text22", "Text23",
                                                    "Text24", "Text4",  "Text36", "Text37"};
+
+const char* shown_insurance(InsuranceAdvice a) {
+    switch (a) {
+    case InsuranceAdvice::None:
+        break;
+    case InsuranceAdvice::Decline:
+        return "No Insurance";
+    case InsuranceAdvice::Take:
+        return "Take Insurance";
+    }
+    return "Insurance";
+}
 
 const char* count_field(Rank r) {
     static constexpr std::array<const char*, kRankCount> kNames{

@@ -22,6 +22,9 @@ const Field* field_named(std::string_view name);
 // The text of the field so named; throws std::out_of_range for a name no field has.
 std::string shown(const BJ& bj, std::string_view name);
 
+// The insurance label's caption for the advice.
+const char* shown_insurance(InsuranceAdvice a);
+
 // The remaining-count field under the rank button of r.
 const char* count_field(Rank r);
 // The hand slots, player then dealer, in the order they fill.

@@ -25,12 +25,12 @@ void bse(BJ& bj) {
 }
 
 void show_advantage(BJ& bj) {
-    const double t = num(bj.tcnt);
+    const double t = bj.count.true_count.value();
     if (t == 0) {
-        bj.advant = show(bj.bse_val, Pattern::TwoDecimals);
+        bj.count.advantage = Shown<2>::of(bj.bse_val);
     } else {
         bj.adv_tc = t;
-        bj.advant = show(bj.bse_val + 0.515 * bj.adv_tc, Pattern::TwoDecimals);
+        bj.count.advantage = Shown<2>::of(bj.bse_val + 0.515 * bj.adv_tc);
     }
 }
 

@@ -8,6 +8,23 @@ std::optional<Rank> rank_of_key(char key) {
     return std::nullopt;
 }
 
+namespace {
+// clang-format off
+constexpr std::array<const char*, 7> kOutcomeWords{
+    "", "Win", "Lose", "BUST!", "Push", "Blackjack!", "Srnd"};
+// clang-format on
+} // namespace
+
+const char* word(Outcome o) {
+    return kOutcomeWords[static_cast<std::size_t>(o)];
+}
+
+std::optional<Outcome> outcome_of(std::string_view word) {
+    for (std::size_t i = 0; i < kOutcomeWords.size(); ++i)
+        if (word == kOutcomeWords[i]) return static_cast<Outcome>(i);
+    return std::nullopt;
+}
+
 std::string Chance::text() const {
     switch (kind) {
     case Kind::Blank:

@@ -1,7 +1,8 @@
 #pragma once
 // The table state: the one model object `BJ`, the rank table, the statistics record and the host
-// through which the engine asks the user things. Display fields are texts, named as the main
-// window's controls; module variables have their own types.
+// through which the engine asks the user things. The table keeps typed values (the shoe, the
+// counts as shown, the hands by slot, the totals, the outcomes); core/fields shows each as the
+// window does. A few fields are still the texts they show, named as the window's controls.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,20 @@ struct Done {
     bool operator==(const Done&) const = default;
 };
 
+// A hand's outcome as the table shows it; None until the hand is settled.
+enum class Outcome : std::uint8_t { None, Win, Lose, Bust, Push, Blackjack, Surrender };
+// The word the table shows: "", "Win", "Lose", "BUST!", "Push", "Blackjack!", "Srnd".
+const char* word(Outcome o);
+// The outcome a word shows; nullopt for a word no outcome shows.
+std::optional<Outcome> outcome_of(std::string_view word);
+
+// What the label beside the totals calls the player's hand: soft while its two cards hold an ace
+// that can count 11.
+enum class HandKind : std::uint8_t { Hard, Soft };
+
+// The insurance label's caption: its starting "Insurance", or the advice once given.
+enum class InsuranceAdvice : std::uint8_t { None, Decline, Take };
+
 // A chance the table shows: blank, none to be given ("NA"), certain ("100%"), or a share of the
 // cards left, shown as a percentage with two decimals.
 struct Chance {
@@ -62,6 +77,18 @@ public:
     virtual void message(const std::string& text) = 0;  // OK only
     virtual bool question(const std::string& text) = 0; // OK (true) or Cancel
     virtual std::optional<Rank> burn_card() = 0;        // nullopt: "Unknown"
+};
+
+// A hand slot: empty, or the card in it.
+using Slot = std::optional<Rank>;
+
+// A hand: its cards by slot, in the order they came (an empty slot holds none), and how many it
+// holds.
+struct HandCards {
+    std::array<Slot, 8> cards{};
+    std::int16_t held = 0;
+
+    bool operator==(const HandCards&) const = default;
 };
 
 // The statistics window's value labels: the session statistics themselves.
@@ -98,26 +125,42 @@ public:
     std::int16_t& left(Rank r) { return shoe_left[static_cast<std::size_t>(r)]; }
     std::int16_t left(Rank r) const { return shoe_left[static_cast<std::size_t>(r)]; }
 
-    // Counts and bet.
-    std::string rcnt = "0", tcnt = "0", rdx = "0", asc = "0", arc = "0", atc = "0", advant = "0",
-                bet = "1 Unit";
+    // The counts as the table shows them: each figure after them is worked out from what they
+    // show, so they keep the shown value.
+    struct Counts {
+        std::int16_t running = 0; // the running count shown; run_cnt may lag it after a burn card
+        Whole true_count;         // kept when there is nothing to divide by
+        Whole aces;               // the aces' surplus over an even shoe
+        Whole ace_running;        // the running count plus the aces' surplus
+        Whole ace_true;           // the ace-adjusted true count
+        Shown<1> decks;           // the decks left
+        Shown<2> advantage;       // the player's advantage, in percent
 
-    // Hand slots, player then dealer, in the order they fill.
-    std::string pc1 = "0", pc2 = "0", pc3 = "0", pc4 = "0", Text18 = "0", Text19 = "0", Text2 = "0",
-                Text3 = "0";
-    std::string dc1 = "0", Text21 = "0", Text22 = "0", Text23 = "0", Text24 = "0", Text4 = "0",
-                Text36 = "0", Text37 = "0";
+        bool operator==(const Counts&) const = default;
+    };
+    Counts count;
+    std::string bet = "1 Unit";
 
-    // Hands, advice and outcome.
-    std::string plcrdtot = "0", dlcrdtot = "0", hrdtot = "0", sftot = "0", need = "0", dlrtot = "0";
+    // The hands: the cards in slot order, how many each holds, and the totals shown.
+    HandCards player, dealer;
+    HandCards& hand(Hand h) { return h == Hand::Dealer ? dealer : player; }
+    std::int16_t hard = 0; // the player's total with every ace at 11
+    std::int16_t soft = 0; // with the aces demoted as the hand allows; 0 without an ace
+    std::int16_t need = 0; // the most the next card may count without busting the hand
+    std::int16_t dealer_total = 0;
+
+    // Advice and outcome.
     Chance hit_safe,
         hit_bust; // the chances that the next card leaves the player's hand safe, busts it
-    std::string Label3 = "Hard", resp, ins = "Insurance", Label22;
+    HandKind hand_kind = HandKind::Hard;
+    std::string resp;
+    InsuranceAdvice insurance = InsuranceAdvice::None;
+    Outcome outcome = Outcome::None;
     Hand Option1 = Hand::Player;
     Visible visible;
 
     // Session.
-    std::string Label19 = "0", Label21 = "0", Label24 = "0";
+    std::string Label24 = "0";
 
     // Module variables.
     std::int16_t pl_slot = 0, dl_slot = 0;
@@ -127,7 +170,7 @@ public:
                  left_4 = 0, left_3 = 0, left_2 = 0, left_all = 0;
     std::int16_t run_cnt = 0, soft_total = 0, hands_shoe = 0, hands_sess = 0, shoe_no = 0;
     std::int16_t split_cnt = 0, split_tot1 = 0, split_tot2 = 0, split_tot3 = 0;
-    std::string split_res1, split_res2, split_res3;
+    Outcome split_res1 = Outcome::None, split_res2 = Outcome::None, split_res3 = Outcome::None;
     std::int16_t shoe_cards = 0, shoe_decks = 0;
     double ace_surplus = 0, decks_left = 0, decks_left1 = 0;
     std::int16_t dbl_flag = 0;
@@ -154,13 +197,7 @@ public:
 
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
-        for (const std::string* t :
-             {&Label17, &rcnt,    &tcnt,    &rdx,        &asc,        &arc,       &atc,
-              &advant,  &bet,     &pc1,     &pc2,        &pc3,        &pc4,       &Text18,
-              &Text19,  &Text2,   &Text3,   &dc1,        &Text21,     &Text22,    &Text23,
-              &Text24,  &Text4,   &Text36,  &Text37,     &plcrdtot,   &dlcrdtot,  &hrdtot,
-              &sftot,   &need,    &dlrtot,  &Label3,     &resp,       &ins,       &Label22,
-              &Label19, &Label21, &Label24, &split_res1, &split_res2, &split_res3})
+        for (const std::string* t : {&Label17, &bet, &resp, &Label24})
             f(*t);
     }
 
@@ -184,22 +221,23 @@ struct RankRow {
     std::uint8_t red, green, blue;
     int per_deck;
     const char* slot; // the slot text
+    int value;        // what it counts in a hand, an ace at 11
     int tag;          // Hi-Opt I
 };
 
 // The rank buttons, left to right.
 // clang-format off
 inline constexpr std::array<RankRow, kRankCount> kRanks{{
-    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 0},
-    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", -1},
-    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  0},
-    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  0},
-    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  0},
-    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  1},
-    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  1},
-    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  1},
-    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  1},
-    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  0},
+    {Rank::A,  'A', "ace",   "A", 128, 128, 255, 4,  "11", 11, 0},
+    {Rank::T,  'T', "ten",   "T", 255, 128, 128, 16, "10", 10, -1},
+    {Rank::N9, '9', "nine",  "9", 0,   255, 0,   4,  "9",  9,  0},
+    {Rank::N8, '8', "eight", "8", 0,   255, 0,   4,  "8",  8,  0},
+    {Rank::N7, '7', "seven", "7", 0,   255, 0,   4,  "7",  7,  0},
+    {Rank::N6, '6', "six",   "6", 255, 255, 192, 4,  "6",  6,  1},
+    {Rank::N5, '5', "five",  "5", 255, 255, 192, 4,  "5",  5,  1},
+    {Rank::N4, '4', "four",  "4", 255, 255, 192, 4,  "4",  4,  1},
+    {Rank::N3, '3', "three", "3", 255, 255, 192, 4,  "3",  3,  1},
+    {Rank::N2, '2', "two",   "2", 255, 255, 192, 4,  "2",  2,  0},
 }};
 // clang-format on
 
@@ -208,11 +246,10 @@ constexpr const RankRow& row(Rank r) {
 }
 std::optional<Rank> rank_of_key(char key);
 
-using Slots = std::array<std::string BJ::*, 8>;
-inline constexpr Slots kPlayerSlots{&BJ::pc1,    &BJ::pc2,    &BJ::pc3,   &BJ::pc4,
-                                    &BJ::Text18, &BJ::Text19, &BJ::Text2, &BJ::Text3};
-inline constexpr Slots kDealerSlots{&BJ::dc1,    &BJ::Text21, &BJ::Text22, &BJ::Text23,
-                                    &BJ::Text24, &BJ::Text4,  &BJ::Text36, &BJ::Text37};
+// What a hand slot counts: its card's value, 0 when it is empty.
+constexpr int value_of(Slot slot) {
+    return slot ? row(*slot).value : 0;
+}
 
 // The round, shoe and session variables, in the order the replay driver dumps them (the base
 // unit follows them there, written apart); the tests compare tables by the same table.
@@ -241,7 +278,7 @@ inline constexpr std::array<CounterVar, 17> kCounterVars{{
 }};
 struct ResultVar {
     const char* name;
-    std::string BJ::*member;
+    Outcome BJ::*member;
 };
 inline constexpr std::array<ResultVar, 3> kSplitResultVars{{
     {"split_res1", &BJ::split_res1},

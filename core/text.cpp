@@ -340,6 +340,84 @@ std::string text(long long value) {
     return std::string(buf.data(), r.ptr);
 }
 
+namespace {
+
+// The rounding of |value| x 10^decimals to a whole number at a threshold of its fraction, read
+// straight off the double when the fraction lies clearly to one side: the 15-digit form, on which
+// the table rounds, then lies on the same side. nullopt when it lies too near to tell.
+std::optional<long long> quick_digits(double value, int decimals, double threshold) {
+    static constexpr std::array<double, 3> kScales{1, 10, 100};
+    const double x = std::fabs(value) * kScales[static_cast<std::size_t>(decimals)];
+    if (!(x < 1e12)) return std::nullopt;
+    const double whole = std::floor(x);
+    const double fraction = x - whole;
+    if (std::fabs(fraction - threshold) <= 1e-12 * std::max(x, 1.0)) return std::nullopt;
+    const auto digits = static_cast<long long>(whole) + (fraction > threshold ? 1 : 0);
+    return value < 0 ? -digits : digits;
+}
+
+long long digits_of(const Decimal& d) {
+    long long v = 0;
+    for (int i = 0; i < d.size; ++i) {
+        if (v > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+        v = v * 10 + (d.digits[static_cast<std::size_t>(i)] - '0');
+    }
+    if (v > std::numeric_limits<std::int32_t>::max()) throw RangeError();
+    return d.negative ? -v : v;
+}
+
+int decimals_of(Pattern pattern) {
+    return pattern == Pattern::Whole ? 0 : pattern == Pattern::OneDecimal ? 1 : 2;
+}
+
+} // namespace
+
+long long shown_digits(double value, Pattern pattern) {
+    const int n = decimals_of(pattern);
+    if (const auto quick = quick_digits(value, n, 0.5)) return *quick;
+    Decimal d = decimal_form(value);
+    round_decimal(d, n, Halves::AwayFromZero);
+    return digits_of(d);
+}
+
+long long shown_rounded_digits(double value, int decimals, Pattern pattern) {
+    const int n = decimals_of(pattern);
+    // Rounded to n decimals, halves to even, the fraction rounds up past a half; rounded to one
+    // more first, past 0.45 (0.45 itself goes to 0.4).
+    if (decimals == n || decimals == n + 1)
+        if (const auto quick = quick_digits(value, n, decimals == n ? 0.5 : 0.45)) return *quick;
+    Decimal d = decimal_form(value);
+    round_decimal(d, decimals, Halves::Even);
+    round_decimal(d, n, Halves::AwayFromZero);
+    return digits_of(d);
+}
+
+template <int Decimals> std::string Shown<Decimals>::text() const {
+    if (Decimals == 0) return velmora::text(digits);
+    if (digits == kStart) return "0";
+    const long long magnitude = digits < 0 ? -static_cast<long long>(digits) : digits;
+    std::string out = digits < 0 ? "-" : "";
+    out += velmora::text(magnitude / kScale);
+    out += '.';
+    const std::string fraction = velmora::text(magnitude % kScale + kScale);
+    out.append(fraction, 1);
+    return out;
+}
+
+template <int Decimals>
+std::optional<Shown<Decimals>> Shown<Decimals>::of_text(std::string_view text) {
+    if (Decimals > 0 && text == "0") return Shown{kStart};
+    const auto v = parse_number(text);
+    if (!v || !(std::fabs(*v) * kScale < 2147483647.0)) return std::nullopt;
+    const Shown s{static_cast<std::int32_t>(std::llround(*v * kScale))};
+    if (s.text() != text) return std::nullopt;
+    return s;
+}
+
+template struct Shown<0>;
+template struct Shown<1>;
+template struct Shown<2>;
+
 std::string text_of(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return text(static_cast<long long>(value));

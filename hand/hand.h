@@ -8,11 +8,11 @@ namespace velmora {
 // The advice pass after every change to a hand: totals first, then the strategy dispatch.
 void adv(BJ& bj);
 void cnt_aces(BJ& bj);
-// What cnt_aces would write into `sftot` for the player's cards now in the hand, as a number.
+// What cnt_aces would work out as the soft total for the player's cards now in the hand.
 int soft_total(const BJ& bj);
 // A hand's total over its first `count` slots; each slot's value is kept in `values` as it is
 // read.
-std::int16_t sum_slots(const BJ& bj, const Slots& slots, std::array<std::int16_t, 8>& values,
+std::int16_t sum_slots(const HandCards& hand, std::array<std::int16_t, 8>& values,
                        std::size_t count = 8);
 void dcnt_aces(BJ& bj);
 

@@ -10,16 +10,15 @@ namespace {
 // nothing (and nothing changed) when the hand holds a card the natural cannot grow from, or a rank
 // it needs is exhausted.
 Done enter_natural(BJ& bj, Hand hand) {
-    const bool player = hand == Hand::Player;
-    std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
-    std::string& first = bj.*(player ? kPlayerSlots : kDealerSlots)[0];
-    std::string& second = bj.*(player ? kPlayerSlots : kDealerSlots)[1];
+    HandCards& h = bj.hand(hand);
+    Slot& first = h.cards[0];
+    Slot& second = h.cards[1];
     const RankRow& ace = row(Rank::A);
     const RankRow& ten = row(Rank::T);
 
-    const double held = num(counter);
-    const bool shows_ace = held == 1 && first == ace.slot;
-    const bool shows_ten = held == 1 && first == ten.slot;
+    const int held = h.held;
+    const bool shows_ace = held == 1 && first == Rank::A;
+    const bool shows_ten = held == 1 && first == Rank::T;
     if (held != 0 && !shows_ace && !shows_ten) {
         bj.host().message(kNaturalNotEmptyMessage);
         return {};
@@ -37,17 +36,17 @@ Done enter_natural(BJ& bj, Hand hand) {
         ++taken;
         if (r->tag != 0) {
             bj.run_cnt = checked16(bj.run_cnt + r->tag);
-            bj.rcnt = text(bj.run_cnt);
+            bj.count.running = bj.run_cnt;
         }
     }
     bj.cards_left = checked16(bj.cards_left - taken);
     if (held == 0) {
-        first = ace.slot;
-        second = ten.slot;
+        first = Rank::A;
+        second = Rank::T;
     } else {
-        second = shows_ace ? ten.slot : ace.slot;
+        second = shows_ace ? Rank::T : Rank::A;
     }
-    counter = "2";
+    h.held = 2;
     return {Done::What::Natural, hand, needs_ace, needs_ten};
 }
 

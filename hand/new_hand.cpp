@@ -10,25 +10,33 @@ void add_one(std::string& label) {
     label = text(checked16(int16(label) + 1));
 }
 
-// The statistics label that counts an outcome word, or nullptr for a word it does not count.
-std::string* label_for(Stats& s, const std::string& word, bool with_naturals) {
-    if (word == "Win") return &s.Label4;
-    if (word == "Lose") return &s.Label6;
-    if (word == "BUST!") return &s.Label8;
-    if (word == "Push") return &s.Label10;
-    if (with_naturals && word == "Blackjack!") return &s.Label2;
-    if (with_naturals && word == "Srnd") return &s.Label12;
+// The statistics label that counts an outcome, or nullptr for one it does not count.
+std::string* label_for(Stats& s, Outcome o, bool with_naturals) {
+    switch (o) {
+    case Outcome::Win:
+        return &s.Label4;
+    case Outcome::Lose:
+        return &s.Label6;
+    case Outcome::Bust:
+        return &s.Label8;
+    case Outcome::Push:
+        return &s.Label10;
+    case Outcome::Blackjack:
+        return with_naturals ? &s.Label2 : nullptr;
+    case Outcome::Surrender:
+        return with_naturals ? &s.Label12 : nullptr;
+    case Outcome::None:
+        break;
+    }
     return nullptr;
 }
 
 void count_hand(BJ& bj) {
     bj.hands_shoe = checked16(bj.hands_shoe + 1);
     bj.hands_sess = checked16(bj.hands_sess + 1);
-    bj.Label19 = text(bj.hands_shoe);
-    bj.Label21 = text(bj.hands_sess);
 }
 
-void count_split_hand(BJ& bj, const std::string& result) {
+void count_split_hand(BJ& bj, Outcome result) {
     if (std::string* label = label_for(bj.stats(), result, false)) add_one(*label);
     count_hand(bj);
 }
@@ -36,28 +44,25 @@ void count_split_hand(BJ& bj, const std::string& result) {
 } // namespace
 
 void clear_hands(BJ& bj) {
-    bj.plcrdtot = bj.dlcrdtot = bj.sftot = bj.need = "0";
+    bj.player = bj.dealer = {};
+    bj.soft = bj.need = 0;
     bj.resp.clear();
     bj.hit_safe = bj.hit_bust = {};
-    for (auto slot : kPlayerSlots)
-        bj.*slot = "0";
-    for (auto slot : kDealerSlots)
-        bj.*slot = "0";
-    bj.hrdtot = bj.dlrtot = "0";
+    bj.hard = bj.dealer_total = 0;
     bj.Option1 = Hand::Player;
     bj.visible.split = false;
     bj.visible.insurance = false;
 }
 
 Done new_hand(BJ& bj) {
-    const double hard = num(bj.hrdtot);
-    const double soft = num(bj.sftot);
-    const double dealer = num(bj.dlcrdtot);
+    const int hard = bj.hard;
+    const int soft = bj.soft;
+    const int dealer = bj.dealer.held;
     if (hard >= 21 || (soft >= 21 && dealer > 1))
         new_h(bj);
-    else if (bj.resp == "Surrender" || bj.Label22 == "Srnd")
+    else if (bj.resp == "Surrender" || bj.outcome == Outcome::Surrender)
         new_h(bj);
-    else if (dealer < 2 || num(bj.dlrtot) < 17) {
+    else if (dealer < 2 || bj.dealer_total < 17) {
         bj.host().message(kNewHandGuardMessage);
         bj.Option1 = Hand::Dealer;
         return {};
@@ -81,11 +86,11 @@ void new_h(BJ& bj) {
     bj.dealer_bust_counted = false;
     bj.dealer_natural_counted = false;
     // 4. The completed split hands, each one more hand played.
-    if (!bj.split_res1.empty()) count_split_hand(bj, bj.split_res1);
-    if (bj.split_tot2 != 0 && !bj.split_res2.empty()) count_split_hand(bj, bj.split_res2);
-    if (bj.split_tot3 != 0 && !bj.split_res3.empty()) count_split_hand(bj, bj.split_res3);
+    if (bj.split_res1 != Outcome::None) count_split_hand(bj, bj.split_res1);
+    if (bj.split_tot2 != 0 && bj.split_res2 != Outcome::None) count_split_hand(bj, bj.split_res2);
+    if (bj.split_tot3 != 0 && bj.split_res3 != Outcome::None) count_split_hand(bj, bj.split_res3);
     // 5. The hand in the slots.
-    if (std::string* label = label_for(s, bj.Label22, true)) add_one(*label);
+    if (std::string* label = label_for(s, bj.outcome, true)) add_one(*label);
     // 6. Totals and rates.
     const std::int16_t naturals = int16(s.Label2);
     const std::int16_t wins = int16(s.Label4);
@@ -93,7 +98,7 @@ void new_h(BJ& bj) {
     const std::int16_t busts = int16(s.Label8);
     s.Label14 = text(checked16(wins + naturals));
     s.Label16 = text(checked16(busts + losses));
-    const std::int16_t played = checked16(int16(bj.Label21) - int16(s.Label10));
+    const std::int16_t played = checked16(bj.hands_sess - int16(s.Label10));
     const double hands = bj.hands_sess;
     s.pbj = show(naturals / hands, Pattern::Percent1);
     s.pbst = show(busts / hands, Pattern::Percent1);
@@ -104,11 +109,11 @@ void new_h(BJ& bj) {
                      ? show((wins + naturals) / static_cast<double>(played), Pattern::Percent1)
                      : "0.0%";
     // 8. The outcome is counted.
-    bj.Label22.clear();
+    bj.outcome = Outcome::None;
     // 9. Advantage.
     show_advantage(bj);
     // 10. The next bet, in units of the base unit.
-    const double c = bj.rules()[Key::ASC] ? num(bj.atc) : num(bj.tcnt);
+    const double c = (bj.rules()[Key::ASC] ? bj.count.ace_true : bj.count.true_count).value();
     const std::string& minbet = bj.rules().minbet;
     const auto unit = parse_number(minbet);
     if (c <= 1 || !unit)
@@ -116,9 +121,7 @@ void new_h(BJ& bj) {
     else
         bj.bet = text_of(*unit * (c > 5 ? 6 : c));
     // 11. Clear the split results.
-    bj.split_res1.clear();
-    bj.split_res2.clear();
-    bj.split_res3.clear();
+    bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::None;
     bj.split_tot2 = bj.split_tot3 = 0;
 }
 

@@ -25,10 +25,10 @@ void prob(BJ& bj) {
     // Cards left of each value 2 to 9, by value.
     const std::array<std::int16_t, 10> left{0,         0,         bj.left_2, bj.left_3, bj.left_4,
                                             bj.left_5, bj.left_6, bj.left_7, bj.left_8, bj.left_9};
-    const double n = num(bj.need);
+    const int n = bj.need;
     // Every card left is as likely the next: the hole card is not known either.
     const double d = bj.left_all;
-    const bool counted = n >= 2 && n <= 9 && n == static_cast<int>(n);
+    const bool counted = n >= 2 && n <= 9;
 
     if (bj.left_all < 1) {
         // An empty shoe has no next card: no chance can be given.
@@ -40,7 +40,7 @@ void prob(BJ& bj) {
             bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_a;
-            for (int v = 2; v <= static_cast<int>(n); ++v)
+            for (int v = 2; v <= n; ++v)
                 cards += left[static_cast<std::size_t>(v)];
             bj.hit_safe = Chance::of(cards / d);
         } else if (n == 1) {
@@ -50,12 +50,12 @@ void prob(BJ& bj) {
             bj.hit_bust = {Chance::Kind::None};
         } else if (counted) {
             long long cards = bj.left_t;
-            for (int v = static_cast<int>(n) + 1; v <= 9; ++v)
+            for (int v = n + 1; v <= 9; ++v)
                 cards += left[static_cast<std::size_t>(v)];
             bj.hit_bust = Chance::of(cards / d);
         }
     }
-    bj.Label3 = (num(bj.sftot) > 0 && num(bj.plcrdtot) == 2) ? "Soft" : "Hard";
+    bj.hand_kind = bj.soft > 0 && bj.player.held == 2 ? HandKind::Soft : HandKind::Hard;
     tru_cnt(bj);
     tally(bj);
 }

@@ -9,13 +9,13 @@ namespace velmora {
 namespace {
 
 void back_to_first_card(BJ& bj) {
-    bj.plcrdtot = "1";
+    bj.player.held = 1;
     for (std::size_t i = 1; i < 8; ++i)
-        bj.*kPlayerSlots[i] = "0";
+        bj.player.cards[i].reset();
     // Six slots, as the return has always read them: the last two values wait for the next
     // totals.
-    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals, 6);
-    bj.hrdtot = text(bj.pl_total);
+    bj.pl_total = sum_slots(bj.player, bj.pl_vals, 6);
+    bj.hard = bj.pl_total;
 }
 
 void declined(const Spot&, Advice& a) {
@@ -26,7 +26,7 @@ void declined(const Spot&, Advice& a) {
 
 Done split(BJ& bj) {
     // The hand goes back to its first card: one already there has nothing to part.
-    const Done done = bj.plcrdtot != "1" ? Done{Done::What::Split} : Done{};
+    const Done done = bj.player.held != 1 ? Done{Done::What::Split} : Done{};
     bj.split_advised = false;
     bj.visible.nosplit = false;
     if (bj.split_cnt == 2) bj.visible.hand3 = true;

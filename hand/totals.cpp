@@ -6,10 +6,10 @@
 namespace velmora {
 namespace {
 
-int aces_in(const BJ& bj, const Slots& slots) {
+int aces_in(const HandCards& hand) {
     int n = 0;
-    for (auto slot : slots)
-        if (num(bj.*slot) == 11) ++n;
+    for (Slot slot : hand.cards)
+        if (slot == Rank::A) ++n;
     return n;
 }
 
@@ -22,30 +22,30 @@ long long demoted(long long total, int aces, std::int16_t& rest) {
 
 } // namespace
 
-std::int16_t sum_slots(const BJ& bj, const Slots& slots, std::array<std::int16_t, 8>& values,
+std::int16_t sum_slots(const HandCards& hand, std::array<std::int16_t, 8>& values,
                        std::size_t count) {
     long long sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        values[i] = int16(bj.*slots[i]);
+        values[i] = static_cast<std::int16_t>(value_of(hand.cards[i]));
         sum += values[i];
     }
     return checked16(sum);
 }
 
 void cnt_aces(BJ& bj) {
-    const int n = aces_in(bj, kPlayerSlots);
-    const long long hard = int16(bj.hrdtot);
+    const int n = aces_in(bj.player);
+    const long long hard = bj.hard;
     if (n == 0)
-        bj.sftot = "0";
+        bj.soft = 0;
     else if (n == 1)
-        bj.sftot = text(checked16(hard - 10));
+        bj.soft = checked16(hard - 10);
     else
-        bj.sftot = text(checked16(demoted(hard, n, bj.pl_ace_cnt)));
+        bj.soft = checked16(demoted(hard, n, bj.pl_ace_cnt));
 }
 
 int soft_total(const BJ& bj) {
-    const int n = aces_in(bj, kPlayerSlots);
-    const long long hard = static_cast<long long>(num(bj.hrdtot));
+    const int n = aces_in(bj.player);
+    const long long hard = bj.hard;
     if (n == 0) return 0;
     if (n == 1) return static_cast<int>(hard - 10);
     std::int16_t rest = 0;
@@ -53,44 +53,41 @@ int soft_total(const BJ& bj) {
 }
 
 void dcnt_aces(BJ& bj) {
-    const int n = aces_in(bj, kDealerSlots);
-    const long long total = int16(bj.dlrtot);
+    const int n = aces_in(bj.dealer);
+    const long long total = bj.dealer_total;
     if (n == 1)
-        bj.dlrtot = text(checked16(total - 10));
+        bj.dealer_total = checked16(total - 10);
     else if (n >= 2)
-        bj.dlrtot = text(checked16(demoted(total, n, bj.dl_ace_cnt)));
-    bj.dl_total = int16(bj.dlrtot);
+        bj.dealer_total = checked16(demoted(total, n, bj.dl_ace_cnt));
+    bj.dl_total = bj.dealer_total;
 }
 
 void adv(BJ& bj) {
-    bj.pl_total = sum_slots(bj, kPlayerSlots, bj.pl_vals);
-    bj.hrdtot = text(bj.pl_total);
-    bj.dl_total = sum_slots(bj, kDealerSlots, bj.dl_vals);
-    bj.dlrtot = text(bj.dl_total);
+    bj.pl_total = sum_slots(bj.player, bj.pl_vals);
+    bj.hard = bj.pl_total;
+    bj.dl_total = sum_slots(bj.dealer, bj.dl_vals);
+    bj.dealer_total = bj.dl_total;
 
-    double hard = num(bj.hrdtot);
-    double soft = num(bj.sftot);
-    if (hard > 0 && hard <= 21 && soft == 0) {
-        bj.need = text(checked16(21 - bj.pl_total));
+    if (bj.hard > 0 && bj.hard <= 21 && bj.soft == 0) {
+        bj.need = checked16(21 - bj.pl_total);
     } else {
         cnt_aces(bj);
-        bj.soft_total = int16(bj.sftot);
-        bj.need = text(checked16(21 - bj.soft_total));
+        bj.soft_total = bj.soft;
+        bj.need = checked16(21 - bj.soft_total);
     }
 
-    hard = num(bj.hrdtot);
-    soft = num(bj.sftot);
+    const int hard = bj.hard;
+    const int soft = bj.soft;
     if (hard > 21)
-        bj.pl_total = soft > 0 ? int16(bj.sftot) : int16(bj.hrdtot);
+        bj.pl_total = soft > 0 ? bj.soft : bj.hard;
     else
-        bj.pl_total =
-            (soft > 0 && soft <= 21 && 21 - soft <= 21 - hard) ? int16(bj.sftot) : int16(bj.hrdtot);
+        bj.pl_total = (soft > 0 && soft <= 21 && 21 - soft <= 21 - hard) ? bj.soft : bj.hard;
 
     if (bj.dl_total > 21) dcnt_aces(bj);
 
-    if (num(bj.plcrdtot) == 2) bj.Option1 = Hand::Dealer;
-    if (num(bj.dlcrdtot) == 1) bj.Option1 = Hand::Player;
-    if (num(bj.plcrdtot) == 3 && bj.dbl_flag == 1) bj.Option1 = Hand::Dealer;
+    if (bj.player.held == 2) bj.Option1 = Hand::Dealer;
+    if (bj.dealer.held == 1) bj.Option1 = Hand::Player;
+    if (bj.player.held == 3 && bj.dbl_flag == 1) bj.Option1 = Hand::Dealer;
 
     dispatch(bj);
 }

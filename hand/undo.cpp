@@ -6,20 +6,19 @@ namespace velmora {
 Done take(BJ& bj, Hand hand, int slot) {
     if (slot < 0 || slot > 7 || hand == Hand::Others) return {};
     const bool player = hand == Hand::Player;
-    const Slots& slots = player ? kPlayerSlots : kDealerSlots;
-    std::string& card = bj.*slots[static_cast<std::size_t>(slot)];
-    std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
-    if (num(card) == 0) {
+    Slot& card = bj.hand(hand).cards[static_cast<std::size_t>(slot)];
+    std::int16_t& counter = bj.hand(hand).held;
+    if (!card) {
         bj.host().message(kTakeEmptyMessage);
         return {};
     }
     // Only the last card: an earlier slot left empty would be overwritten by the next card.
-    if (int16(counter) != slot + 1) {
+    if (counter != slot + 1) {
         bj.host().message(kTakeNotLastMessage);
         return {};
     }
-    card = "0";
-    counter = text(checked16(int16(counter) - 1));
+    card.reset();
+    counter = checked16(counter - 1);
     if (player) bj.split_advised = false;
     bj.Option1 = hand;
     if (!player && slot < 2 && bj.dealer_natural_counted) {
@@ -28,16 +27,13 @@ Done take(BJ& bj, Hand hand, int slot) {
         bj.dbj_cnt = checked16(bj.dbj_cnt - 1);
         bj.dealer_natural_counted = false;
     }
-    if (!player && num(counter) <= 1) {
+    if (!player && counter <= 1) {
         // Settlement waits for the dealer's second card, so an outcome worked out with the card
         // taken back would otherwise stay.
-        bj.Label22.clear();
-        bj.split_res1.clear();
-        bj.split_res2.clear();
-        bj.split_res3.clear();
+        bj.outcome = bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::None;
     }
     adv(bj);
-    if (!player && bj.dealer_bust_counted && !(num(bj.dlcrdtot) > 2 && num(bj.dlrtot) > 21)) {
+    if (!player && bj.dealer_bust_counted && !(bj.dealer.held > 2 && bj.dealer_total > 21)) {
         // The bust came from the card taken back.
         bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
         bj.dealer_bust_counted = false;

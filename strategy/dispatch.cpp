@@ -7,10 +7,6 @@
 namespace velmora {
 namespace {
 
-int value(const std::string& field) {
-    return static_cast<int>(num(field));
-}
-
 // The play and split state the table shows, written where a step changed them.
 struct Written {
     Play play;
@@ -29,7 +25,7 @@ struct Written {
 
 void show_insurance(BJ& bj, Insurance i) {
     if (i == Insurance::NotOffered) return;
-    bj.ins = i == Insurance::Decline ? "No Insurance" : "Take Insurance";
+    bj.insurance = i == Insurance::Decline ? InsuranceAdvice::Decline : InsuranceAdvice::Take;
     bj.visible.insurance = true;
 }
 
@@ -75,18 +71,18 @@ void run(BJ& bj, const Step& step) {
 Spot spot_of(const BJ& bj) {
     Spot s;
     s.rules = &bj.rules();
-    s.cards = value(bj.plcrdtot);
-    s.dealer_cards = value(bj.dlcrdtot);
-    s.first = value(bj.pc1);
-    s.second = value(bj.pc2);
-    s.third = value(bj.pc3);
-    s.hard = value(bj.hrdtot);
-    s.soft_shown = value(bj.sftot);
+    s.cards = bj.player.held;
+    s.dealer_cards = bj.dealer.held;
+    s.first = value_of(bj.player.cards[0]);
+    s.second = value_of(bj.player.cards[1]);
+    s.third = value_of(bj.player.cards[2]);
+    s.hard = bj.hard;
+    s.soft_shown = bj.soft;
     s.soft = soft_total(bj);
     s.total = bj.pl_total;
-    s.up = value(bj.dc1);
-    s.dealer_total = value(bj.dlrtot);
-    s.true_count = num(bj.tcnt);
+    s.up = value_of(bj.dealer.cards[0]);
+    s.dealer_total = bj.dealer_total;
+    s.true_count = bj.count.true_count.value();
     s.shown = play_of(bj.resp);
     s.split = {bj.split_cnt, bj.split_advised, bj.sa_one == 1, bj.nors_on == 1};
     s.split_hand = splits_taken(bj) > 0;
@@ -117,7 +113,7 @@ void dispatch(BJ& bj) {
     tru_cnt(bj);
     // A surrender is the two cards it was made with: a hand that has drawn, or lost a card taken
     // back, was played on, and is settled as any other hand.
-    if (bj.Label22 == "Srnd" && num(bj.plcrdtot) != 2) bj.Label22.clear();
+    if (bj.outcome == Outcome::Surrender && bj.player.held != 2) bj.outcome = Outcome::None;
 
     const Spot s = spot_of(bj);
     const Advice a = advise(s);

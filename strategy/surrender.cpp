@@ -50,13 +50,13 @@ void settle_surrender(BJ& bj) {
     // A dealer's natural beats every lower hand: no late surrender is taken against it. A 21 the
     // dealer draws comes after the surrender, which then stands.
     const bool surrendered =
-        num(bj.plcrdtot) == 2 && (bj.resp == "Surrender" || bj.Label22 == "Srnd");
-    const bool dealer_natural = num(bj.dlcrdtot) == 2;
-    if (num(bj.hrdtot) < 21 && num(bj.dlrtot) == 21 && (dealer_natural || !surrendered)) {
+        bj.player.held == 2 && (bj.resp == "Surrender" || bj.outcome == Outcome::Surrender);
+    const bool dealer_natural = bj.dealer.held == 2;
+    if (bj.hard < 21 && bj.dealer_total == 21 && (dealer_natural || !surrendered)) {
         bj.resp.clear();
-        bj.Label22 = "Lose";
+        bj.outcome = Outcome::Lose;
     } else if (bj.resp == "Surrender") {
-        bj.Label22 = "Srnd";
+        bj.outcome = Outcome::Surrender;
         bj.Option1 = Hand::Dealer;
     }
 }

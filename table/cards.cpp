@@ -20,19 +20,17 @@ Done card(BJ& bj, Rank r) {
     if (!others) {
         const bool player = bj.Option1 == Hand::Player;
         if (player) bj.split_advised = false; // a new hand for the pair tables
-        std::string& counter = player ? bj.plcrdtot : bj.dlcrdtot;
-        const std::int16_t n = int16(counter);
+        HandCards& hand = bj.hand(bj.Option1);
+        const std::int16_t n = hand.held;
         (player ? bj.pl_slot : bj.dl_slot) = n;
         if (n >= 0 && n <= 7) {
-            const Slots& slots = player ? kPlayerSlots : kDealerSlots;
-            bj.*slots[static_cast<std::size_t>(n)] = rank.slot;
-            counter = text(n + 1);
+            hand.cards[static_cast<std::size_t>(n)] = r;
+            hand.held = static_cast<std::int16_t>(n + 1);
         }
     }
     if (rank.tag != 0) {
-        bj.run_cnt = int16(bj.rcnt);
-        bj.run_cnt = checked16(bj.run_cnt + rank.tag);
-        bj.rcnt = text(bj.run_cnt);
+        bj.run_cnt = checked16(bj.count.running + rank.tag);
+        bj.count.running = bj.run_cnt;
     }
     adv(bj);
     // The advice pass moves the selector as play moves between the hands; the other seats' cards
@@ -55,13 +53,13 @@ void burn(BJ& bj, std::optional<Rank> card) {
         bj.left(*card) = checked16(bj.left(*card) - 1);
         bj.cards_left = checked16(bj.cards_left - 1);
         // The set-up has just reset the count, so the tag is written, not added.
-        bj.rcnt = text(rank.tag);
+        bj.count.running = static_cast<std::int16_t>(rank.tag);
     } else {
         bj.cards_left = checked16(bj.cards_left - 1);
-        bj.rcnt = "0";
+        bj.count.running = 0;
         bj.burned_unknown = checked16(bj.burned_unknown + 1);
     }
-    bj.tcnt = "0";
+    bj.count.true_count = {};
 }
 
 void fix(BJ& bj, Rank r) {
@@ -70,7 +68,7 @@ void fix(BJ& bj, Rank r) {
     bj.left(r) = checked16(bj.left(r) + 1);
     bj.cards_left = checked16(bj.cards_left + 1);
     if (rank.tag != 0) {
-        bj.rcnt = text(checked16(static_cast<long long>(num(bj.rcnt)) - rank.tag));
+        bj.count.running = checked16(bj.count.running - rank.tag);
         bj.run_cnt = checked16(bj.run_cnt - rank.tag);
     }
     prob(bj);

@@ -19,18 +19,13 @@ void decks(BJ& bj) {
     for (const RankRow& rank : kRanks)
         bj.left(rank.rank) = checked16(bj.shoe_decks * rank.per_deck);
     bj.cards_left = bj.shoe_cards;
-    bj.tcnt = "0";
-    bj.arc = "0";
-    bj.atc = "0";
-    bj.asc = "0";
+    bj.count.true_count = bj.count.ace_running = bj.count.ace_true = bj.count.aces = {};
     bj.decks_left = bj.shoe_cards / 52.0;
-    bj.rdx = show(bj.decks_left, Pattern::OneDecimal);
+    bj.count.decks = Shown<1>::of(bj.decks_left);
     bj.bet = r.minbet;
     bj.split_tot1 = bj.split_tot2 = bj.split_tot3 = 0;
     bj.split_advised = false;
 
-    bj.hands_shoe = int16(bj.Label19);
-    bj.hands_sess = int16(bj.Label21);
     if (bj.hands_sess <= 0) {
         bj.dbj_cnt = 0;
         bj.dbst_cnt = 0;
@@ -38,19 +33,16 @@ void decks(BJ& bj) {
         bj.dealer_bust_counted = false;
         bj.dealer_natural_counted = false;
     } else {
-        bj.Label19 = "0";
-        bj.hands_sess = int16(bj.Label21);
-        bj.hands_shoe = int16(bj.Label19);
+        bj.hands_shoe = 0;
     }
     bj.burned_unknown = 0;
 
     if (bj.shoe_no > 0 && r[Key::Burn]) {
         burn(bj, bj.host().burn_card());
-        bj.run_cnt = int16(bj.rcnt);
     } else {
-        bj.rcnt = "0";
-        bj.run_cnt = int16(bj.rcnt);
+        bj.count.running = 0;
     }
+    bj.run_cnt = bj.count.running;
     bj.shoe_no = checked16(bj.shoe_no + 1);
     bse(bj);
     show_advantage(bj);
@@ -63,7 +55,7 @@ void icount(BJ& bj) {
 
 Done shuffle(BJ& bj) {
     const Done done{Done::What::Shuffled};
-    if (!(num(bj.dlcrdtot) > 0 && num(bj.plcrdtot) > 0)) {
+    if (!(bj.dealer.held > 0 && bj.player.held > 0)) {
         decks(bj);
         return done;
     }
@@ -73,11 +65,9 @@ Done shuffle(BJ& bj) {
     bj.bet = bj.rules().minbet;
     bj.visible.hand1 = bj.visible.hand2 = bj.visible.hand3 = bj.visible.hand4 = false;
     // A hand cut short by a reshuffle leaves no outcome, split or double behind for the next.
-    bj.Label22.clear();
+    bj.outcome = Outcome::None;
     bj.split_cnt = bj.dbl_flag = bj.sa_one = bj.nors_on = bj.hnd1_done = bj.hnd2_done = 0;
-    bj.split_res1.clear();
-    bj.split_res2.clear();
-    bj.split_res3.clear();
+    bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::None;
     bj.visible.nosplit = false;
     // The hand is not played out, so the dealer's bust or natural in it is not counted either.
     if (bj.dealer_bust_counted) bj.dbst_cnt = checked16(bj.dbst_cnt - 1);
@@ -91,7 +81,8 @@ void reset_all(BJ& bj) {
     Stats& s = bj.stats();
     for (const auto& f : kStatsFields)
         s.*f.member = "0";
-    bj.Label19 = bj.Label21 = bj.Label24 = "0";
+    bj.hands_shoe = bj.hands_sess = 0;
+    bj.Label24 = "0";
     decks(bj);
 }
 

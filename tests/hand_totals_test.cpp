@@ -54,9 +54,9 @@ TEST(HandTotals, PlayerHands) {
         std::string name;
         for (Rank r : c.cards)
             name += row(r).caption;
-        EXPECT_EQ(t.bj.hrdtot, c.hrdtot) << name;
-        EXPECT_EQ(t.bj.sftot, c.sftot) << name;
-        EXPECT_EQ(t.bj.need, c.need) << name;
+        EXPECT_EQ(shown(t.bj, "hrdtot"), c.hrdtot) << name;
+        EXPECT_EQ(shown(t.bj, "sftot"), c.sftot) << name;
+        EXPECT_EQ(shown(t.bj, "need"), c.need) << name;
         EXPECT_EQ(t.bj.pl_total, c.pl_total) << name;
     }
 }
@@ -68,20 +68,20 @@ TEST(HandTotals, FirstAceStillCountsElevenForTheNeedOfItsOwnClick) {
     card(t.bj, Rank::N7);
     card(t.bj, Rank::A);
     // The demoted total from before this card was "0", so the need comes from the plain sum.
-    EXPECT_EQ(t.bj.need, "3");
+    EXPECT_EQ(shown(t.bj, "need"), "3");
     EXPECT_EQ(t.bj.pl_total, 18);
 }
 
 TEST(HandTotals, NeedOfAChangedHandComesFromTheDemotedTotalLeftBefore) {
     Table t;
-    t.bj.pc1 = "11";
-    t.bj.pc2 = "6";
-    t.bj.plcrdtot = "2";
-    t.bj.sftot = "1"; // as the refresh after the ace left it
+    t.bj.player.cards[0] = Rank::A;
+    t.bj.player.cards[1] = Rank::N6;
+    t.bj.player.held = 2;
+    t.bj.soft = 1; // as the refresh after the ace left it
     adv(t.bj);
-    EXPECT_EQ(t.bj.hrdtot, "17");
-    EXPECT_EQ(t.bj.sftot, "7");
-    EXPECT_EQ(t.bj.need, "14");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "17");
+    EXPECT_EQ(shown(t.bj, "sftot"), "7");
+    EXPECT_EQ(shown(t.bj, "need"), "14");
     EXPECT_EQ(t.bj.soft_total, 7);
     EXPECT_EQ(t.bj.pl_total, 17);
 }
@@ -90,8 +90,8 @@ TEST(HandTotals, NoPlayerCard) {
     Table t;
     icount(t.bj);
     adv(t.bj);
-    EXPECT_EQ(t.bj.hrdtot, "0");
-    EXPECT_EQ(t.bj.need, "21");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "0");
+    EXPECT_EQ(shown(t.bj, "need"), "21");
     EXPECT_EQ(t.bj.pl_total, 0);
 }
 
@@ -121,8 +121,8 @@ TEST(HandTotals, DealerHandsDemoteAcesOnlyPastTwentyOne) {
         std::string name;
         for (Rank r : c.cards)
             name += row(r).caption;
-        EXPECT_EQ(t.bj.dlrtot, c.dlrtot) << name;
-        EXPECT_EQ(t.bj.dl_total, num(c.dlrtot)) << name;
+        EXPECT_EQ(shown(t.bj, "dlrtot"), c.dlrtot) << name;
+        EXPECT_EQ(text(t.bj.dl_total), c.dlrtot) << name;
     }
 }
 
@@ -135,7 +135,7 @@ TEST(Selector, FollowsTheUsualOrderOfEntry) {
     card(t.bj, Rank::N3);
     EXPECT_EQ(t.bj.Option1, Hand::Dealer); // two player cards, no dealer card
     card(t.bj, Rank::T);
-    EXPECT_EQ(t.bj.dc1, "10");
+    EXPECT_EQ(shown(t.bj, "dc1"), "10");
     EXPECT_EQ(t.bj.Option1, Hand::Player); // the dealer holds the up card only
 }
 
@@ -147,26 +147,26 @@ TEST(Selector, ThirdCardAfterADoubleGoesToTheDealer) {
     t.bj.dbl_flag = 1; // Double advised
     t.bj.Option1 = Hand::Player;
     card(t.bj, Rank::N9);
-    EXPECT_EQ(t.bj.pc3, "9");
+    EXPECT_EQ(shown(t.bj, "pc3"), "9");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
 }
 
 TEST(Selector, LaterRulesOverrideEarlierOnes) {
     struct Case {
-        const char *plcrdtot, *dlcrdtot;
+        std::int16_t plcrdtot, dlcrdtot;
         std::int16_t dbl_flag;
         Hand before, after;
     };
     const Case cases[] = {
-        {"2", "0", 0, Hand::Player, Hand::Dealer}, {"2", "1", 0, Hand::Dealer, Hand::Player},
-        {"3", "1", 1, Hand::Player, Hand::Dealer}, {"3", "1", 0, Hand::Dealer, Hand::Player},
-        {"3", "2", 0, Hand::Dealer, Hand::Dealer}, {"3", "2", 0, Hand::Player, Hand::Player},
-        {"4", "1", 1, Hand::Player, Hand::Player},
+        {2, 0, 0, Hand::Player, Hand::Dealer}, {2, 1, 0, Hand::Dealer, Hand::Player},
+        {3, 1, 1, Hand::Player, Hand::Dealer}, {3, 1, 0, Hand::Dealer, Hand::Player},
+        {3, 2, 0, Hand::Dealer, Hand::Dealer}, {3, 2, 0, Hand::Player, Hand::Player},
+        {4, 1, 1, Hand::Player, Hand::Player},
     };
     for (const auto& c : cases) {
         Table t;
-        t.bj.plcrdtot = c.plcrdtot;
-        t.bj.dlcrdtot = c.dlcrdtot;
+        t.bj.player.held = c.plcrdtot;
+        t.bj.dealer.held = c.dlcrdtot;
         t.bj.dbl_flag = c.dbl_flag;
         t.bj.Option1 = c.before;
         adv(t.bj);
@@ -177,14 +177,14 @@ TEST(Selector, LaterRulesOverrideEarlierOnes) {
 
 TEST(CntAces, OneAceAlwaysCountsOneInTheDemotedTotal) {
     Table t;
-    t.bj.pc1 = "11";
-    t.bj.pc2 = "7";
-    t.bj.hrdtot = "18";
+    t.bj.player.cards[0] = Rank::A;
+    t.bj.player.cards[1] = Rank::N7;
+    t.bj.hard = 18;
     cnt_aces(t.bj);
-    EXPECT_EQ(t.bj.sftot, "8");
-    t.bj.pc1 = "10";
+    EXPECT_EQ(shown(t.bj, "sftot"), "8");
+    t.bj.player.cards[0] = Rank::T;
     cnt_aces(t.bj);
-    EXPECT_EQ(t.bj.sftot, "0");
+    EXPECT_EQ(shown(t.bj, "sftot"), "0");
 }
 
 TEST(CntAces, SeveralAcesKeepOneAtElevenWhenTheRestFits) {
@@ -200,23 +200,25 @@ TEST(CntAces, SeveralAcesKeepOneAtElevenWhenTheRestFits) {
         Table t;
         int hard = 11 * c.aces + c.others;
         for (int i = 0; i < c.aces; ++i)
-            t.bj.*kPlayerSlots[static_cast<std::size_t>(i)] = "11";
-        if (c.others > 0) t.bj.*kPlayerSlots[static_cast<std::size_t>(c.aces)] = text(c.others);
-        t.bj.hrdtot = text(hard);
+            t.bj.player.cards[static_cast<std::size_t>(i)] = Rank::A;
+        if (c.others > 0)
+            t.bj.player.cards[static_cast<std::size_t>(c.aces)] =
+                velmora::testing::card_of_value(c.others);
+        t.bj.hard = static_cast<std::int16_t>(hard);
         cnt_aces(t.bj);
-        EXPECT_EQ(t.bj.sftot, c.sftot) << c.aces << " aces and " << c.others;
+        EXPECT_EQ(shown(t.bj, "sftot"), c.sftot) << c.aces << " aces and " << c.others;
     }
 }
 
 TEST(DcntAces, DemotesByTheSameRuleAndUpdatesTheDealerTotal) {
     Table t;
-    t.bj.dc1 = "9";
-    t.bj.Text21 = "11";
-    t.bj.Text22 = "11";
-    t.bj.Text37 = "11"; // slot 8 counts too
-    t.bj.dlrtot = "42";
+    t.bj.dealer.cards[0] = Rank::N9;
+    t.bj.dealer.cards[1] = Rank::A;
+    t.bj.dealer.cards[2] = Rank::A;
+    t.bj.dealer.cards[7] = Rank::A; // slot 8 counts too
+    t.bj.dealer_total = 42;
     dcnt_aces(t.bj);
-    EXPECT_EQ(t.bj.dlrtot, "12"); // one ace at 11 would make 22, so all three count 1
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "12"); // one ace at 11 would make 22, so all three count 1
     EXPECT_EQ(t.bj.dl_total, 12);
 }
 

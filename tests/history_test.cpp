@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/fields.h"
 #include "support/action_decoder.h"
 #include "tools/velmora-replay/replay.h"
 
@@ -142,8 +143,8 @@ TEST(History, RefusedOrUnchangingActionsAreNoStepsAndANewActionDropsTheRedo) {
     play(d, {"card 2"});
     EXPECT_EQ(d.shell().history().redo_steps(), 0u);
     EXPECT_EQ(run(d, "redo"), "nothing to redo");
-    EXPECT_EQ(d.shell().table().dc1, "0"); // the up card and the 8 were undone
-    EXPECT_EQ(d.shell().table().pc2, "2");
+    EXPECT_EQ(shown(d.shell().table(), "dc1"), "0"); // the up card and the 8 were undone
+    EXPECT_EQ(shown(d.shell().table(), "pc2"), "2");
 
     // Accept sets up a shoe under the rules in force: the old table cannot come back.
     play(d, {"configure", "option 8D", "accept"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "journal/journal.h"
 #include "tools/velmora-replay/replay.h"
 
@@ -165,7 +166,7 @@ TEST_F(JournalFile, UndoTakesARoundBackOutAndRedoWritesItAgain) {
     EXPECT_EQ(written().size(), 1u);
     play(d, {"undo"});
     EXPECT_EQ(written().size(), 0u);
-    EXPECT_EQ(d.shell().table().Text21, "7"); // the hand is back on the table
+    EXPECT_EQ(shown(d.shell().table(), "Text21"), "7"); // the hand is back on the table
     play(d, {"redo"});
     ASSERT_EQ(written().size(), 1u);
     EXPECT_THAT(hands_of(written()[0]), ElementsAre(IsHand("T9", "Win", false)));
@@ -187,7 +188,7 @@ TEST_F(JournalFile, AJournalThatCannotBeOpenedIsToldOnceAndPlayGoesOn) {
     EXPECT_THAT(first, HasSubstr(path_));
     play(d, {"card T", "card 9", "card T", "card 7", "newhand"});
     EXPECT_THAT(d.dump(), HasSubstr("\"dialogs\":[]"));
-    EXPECT_EQ(d.shell().table().Label21, "1");
+    EXPECT_EQ(shown(d.shell().table(), "Label21"), "1");
 }
 
 } // namespace

@@ -25,13 +25,13 @@ TEST(Naturals, PlayerNaturalInAFreshShoe) {
     EXPECT_EQ(shown(t.bj, "Text1"), "23");
     EXPECT_EQ(shown(t.bj, "Text5"), "95");
     EXPECT_EQ(shown(t.bj, "Label15"), "310");
-    EXPECT_EQ(t.bj.pc1, "11");
-    EXPECT_EQ(t.bj.pc2, "10");
-    EXPECT_EQ(t.bj.plcrdtot, "2");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "pc1"), "11");
+    EXPECT_EQ(shown(t.bj, "pc2"), "10");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
-    EXPECT_EQ(t.bj.hrdtot, "21"); // adv has run
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "21"); // adv has run
     EXPECT_EQ(t.bj.dbj_cnt, 0);
 }
 
@@ -42,21 +42,21 @@ TEST(Naturals, DealerNaturalInAFreshShoe) {
     EXPECT_EQ(shown(t.bj, "Text1"), "23");
     EXPECT_EQ(shown(t.bj, "Text5"), "95");
     EXPECT_EQ(shown(t.bj, "Label15"), "310");
-    EXPECT_EQ(t.bj.dc1, "11");
-    EXPECT_EQ(t.bj.Text21, "10");
-    EXPECT_EQ(t.bj.dlcrdtot, "2");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "dc1"), "11");
+    EXPECT_EQ(shown(t.bj, "Text21"), "10");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "2");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.dbj_cnt, 1);
     EXPECT_EQ(t.bj.Option1, Hand::Player);
-    EXPECT_EQ(t.bj.dlrtot, "21");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "21");
 }
 
 TEST(Naturals, DealerNaturalByTwoCardClicksIsNotCountedAsOne) {
     Table t;
     icount(t.bj);
     deal(t.bj, Hand::Dealer, {Rank::A, Rank::T});
-    EXPECT_EQ(t.bj.dc1, "11");
-    EXPECT_EQ(t.bj.Text21, "10");
+    EXPECT_EQ(shown(t.bj, "dc1"), "11");
+    EXPECT_EQ(shown(t.bj, "Text21"), "10");
     EXPECT_EQ(shown(t.bj, "Label15"), "310");
     EXPECT_EQ(t.bj.dbj_cnt, 0);
 }
@@ -66,10 +66,10 @@ TEST(Naturals, PlayerNaturalAfterTheDealerUpCardAndThirdCardGoesToSlotThree) {
     icount(t.bj);
     deal(t.bj, Hand::Dealer, {Rank::N6});
     player_bj(t.bj);
-    EXPECT_EQ(t.bj.plcrdtot, "2");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
     deal(t.bj, Hand::Player, {Rank::N4});
-    EXPECT_EQ(t.bj.pc3, "4");
-    EXPECT_EQ(t.bj.plcrdtot, "3");
+    EXPECT_EQ(shown(t.bj, "pc3"), "4");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "3");
 }
 
 TEST(Naturals, RefusedForAHandItCannotGrowFrom) {
@@ -123,16 +123,16 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
         c.natural(t.bj);
         const bool player = c.hand == Hand::Player;
         const std::string which = std::string(player ? "player " : "dealer ") + row(c.held).caption;
-        EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[0], c.first) << which;
-        EXPECT_EQ(t.bj.*(player ? kPlayerSlots : kDealerSlots)[1], c.second) << which;
-        EXPECT_EQ(player ? t.bj.plcrdtot : t.bj.dlcrdtot, "2") << which;
+        EXPECT_EQ(shown(t.bj, slot_field(c.hand, 0)), c.first) << which;
+        EXPECT_EQ(shown(t.bj, slot_field(c.hand, 1)), c.second) << which;
+        EXPECT_EQ(player ? shown(t.bj, "plcrdtot") : shown(t.bj, "dlcrdtot"), "2") << which;
         EXPECT_EQ(shown(t.bj, "Text1"), c.aces) << which;
         EXPECT_EQ(shown(t.bj, "Text5"), c.tens) << which;
         EXPECT_EQ(shown(t.bj, "Label15"), "310") << which;
-        EXPECT_EQ(t.bj.rcnt, c.rcnt) << which;
+        EXPECT_EQ(shown(t.bj, "rcnt"), c.rcnt) << which;
         EXPECT_EQ(t.bj.run_cnt, -1) << which;
         EXPECT_EQ(t.bj.dbj_cnt, c.naturals) << which;
-        EXPECT_EQ(player ? t.bj.hrdtot : t.bj.dlrtot, "21") << which;
+        EXPECT_EQ(player ? shown(t.bj, "hrdtot") : shown(t.bj, "dlrtot"), "21") << which;
         EXPECT_THAT(t.host.messages, IsEmpty()) << which;
     }
 
@@ -143,7 +143,7 @@ TEST(Naturals, ALoneAceOrTenIsCompleted) {
     deal(t.bj, Hand::Player, {Rank::T});
     t.bj.left(Rank::T) = 0;
     dealer_bj(t.bj);
-    EXPECT_EQ(t.bj.dlcrdtot, "2");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "2");
     t.bj.left(Rank::A) = 0;
     BJ before = t.bj;
     player_bj(t.bj);

@@ -51,31 +51,32 @@ TEST(NewHandGuard, UnfinishedDealerHandIsRefusedAndTheDealerSelected) {
 
 TEST(NewHandGuard, WhenTheHandCanEnd) {
     struct Case {
-        const char *hrdtot, *sftot, *dlcrdtot, *dlrtot, *resp;
+        std::int16_t hrdtot, sftot, dlcrdtot, dlrtot;
+        const char* resp;
         bool ends;
     };
     const Case cases[] = {
-        {"21", "0", "0", "0", "", true}, // 21 or more counting aces as 11
-        {"24", "0", "1", "10", "Hit", true},
-        {"20", "21", "2", "10", "", true}, // demoted 21 with the dealer's hole card in
-        {"20", "21", "1", "10", "", false},
-        {"16", "0", "1", "10", "Surrender", true},
-        {"16", "0", "1", "10", "surrender", false},
-        {"16", "0", "2", "16", "", false},
-        {"16", "0", "2", "17", "", true},
-        {"16", "0", "1", "17", "", false},
-        {"16", "0", "3", "26", "Stand", true},
+        {21, 0, 0, 0, "", true}, // 21 or more counting aces as 11
+        {24, 0, 1, 10, "Hit", true},
+        {20, 21, 2, 10, "", true}, // demoted 21 with the dealer's hole card in
+        {20, 21, 1, 10, "", false},
+        {16, 0, 1, 10, "Surrender", true},
+        {16, 0, 1, 10, "surrender", false},
+        {16, 0, 2, 16, "", false},
+        {16, 0, 2, 17, "", true},
+        {16, 0, 1, 17, "", false},
+        {16, 0, 3, 26, "Stand", true},
     };
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.hrdtot = c.hrdtot;
-        t.bj.sftot = c.sftot;
-        t.bj.dlcrdtot = c.dlcrdtot;
-        t.bj.dlrtot = c.dlrtot;
+        t.bj.hard = c.hrdtot;
+        t.bj.soft = c.sftot;
+        t.bj.dealer.held = c.dlcrdtot;
+        t.bj.dealer_total = c.dlrtot;
         t.bj.resp = c.resp;
         new_hand(t.bj);
-        EXPECT_EQ(t.bj.Label21, c.ends ? "1" : "0")
+        EXPECT_EQ(shown(t.bj, "Label21"), c.ends ? "1" : "0")
             << c.hrdtot << "/" << c.sftot << " against " << c.dlcrdtot << " cards, " << c.dlrtot
             << ", \"" << c.resp << '"';
         EXPECT_EQ(t.host.messages.empty(), c.ends);
@@ -88,12 +89,12 @@ TEST(NewHandGuard, PlayerOverTwentyOneEndsTheHandUnsettled) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T});
     deal(t.bj, Hand::Player, {Rank::N8});
-    t.bj.Label22 = ""; // the dealer holds one card: nothing was settled
+    t.bj.outcome = Outcome::None; // the dealer holds one card: nothing was settled
     Stats before = t.stats;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
-    EXPECT_EQ(t.bj.Label21, "1");
-    EXPECT_EQ(t.bj.Label19, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
+    EXPECT_EQ(shown(t.bj, "Label19"), "1");
     for (const auto& f : kStatsFields) {
         if (std::string(f.name).rfind("Label", 0) == 0) {
             EXPECT_EQ(t.stats.*f.member, before.*f.member) << f.name;
@@ -107,7 +108,7 @@ TEST(NewHandGuard, SettledWinCounts) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
     prob(t.bj);
-    ASSERT_EQ(t.bj.Label22, "Win");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Win");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label4, "1");
     EXPECT_EQ(t.stats.Label14, "1");
@@ -120,11 +121,11 @@ TEST(NewHandGuard, SurrenderWithTheUpCardOnly) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T});
     t.bj.resp = "Surrender";
-    t.bj.Label22 = "Srnd";
+    t.bj.outcome = Outcome::Surrender;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
     EXPECT_EQ(t.stats.Label12, "1");
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
 // ---- Closing the hand ----
@@ -140,7 +141,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.resp = "Stand";
     bj.hit_safe = {Chance::Kind::Certain};
     bj.hit_bust = {Chance::Kind::None};
-    bj.Label22 = "Win";
+    bj.outcome = Outcome::Win;
     bj.visible = Visible{true, true, true, true, true, true, true};
     bj.split_cnt = 3;
     bj.dbl_flag = 1;
@@ -151,11 +152,12 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     bj.split_tot1 = 18;
     bj.split_tot2 = 19;
     bj.split_tot3 = 20;
-    bj.split_res1 = "Lose";
-    bj.split_res2 = "Push";
-    bj.split_res3 = "Win";
+    bj.split_res1 = Outcome::Lose;
+    bj.split_res2 = Outcome::Push;
+    bj.split_res3 = Outcome::Win;
     bj.Option1 = Hand::Dealer;
-    const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"), count = bj.rcnt;
+    const std::string shoe = shown(bj, "Label15"), tens = shown(bj, "Text5"),
+                      count = shown(bj, "rcnt");
 
     new_h(bj);
 
@@ -165,7 +167,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     EXPECT_EQ(bj.split_tot3, 0);
     EXPECT_EQ(shown(bj, "Label15"), shoe);
     EXPECT_EQ(shown(bj, "Text5"), tens);
-    EXPECT_EQ(bj.rcnt, count);
+    EXPECT_EQ(shown(bj, "rcnt"), count);
 }
 
 TEST(NewH, EachOutcomeWordAddsToItsLabel) {
@@ -180,14 +182,14 @@ TEST(NewH, EachOutcomeWordAddsToItsLabel) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.Label22 = c.word;
+        t.bj.outcome = *outcome_of(c.word);
         new_h(t.bj);
         for (const auto& f : kStatsFields) {
             std::string name = f.name;
             if (name.rfind("Label", 0) != 0 || name == "Label14" || name == "Label16") continue;
             EXPECT_EQ(t.stats.*f.member, f.member == c.label ? "1" : "0") << c.word << ": " << name;
         }
-        EXPECT_EQ(t.bj.Label21, "1");
+        EXPECT_EQ(shown(t.bj, "Label21"), "1");
     }
 }
 
@@ -198,19 +200,19 @@ TEST(NewH, StatisticsOfTheEleventhHand) {
     t.stats.Label4 = "3";
     t.stats.Label10 = "1";
     t.stats.Label8 = "2";
-    t.bj.Label21 = "10";
-    t.bj.Label19 = "4";
+    t.bj.hands_sess = 10;
+    t.bj.hands_shoe = 4;
     t.bj.hands_sess = 10;
     t.bj.hands_shoe = 4;
     t.bj.dbj_cnt = 2;
     t.bj.dbst_cnt = 3;
-    t.bj.Label22 = "Win";
+    t.bj.outcome = Outcome::Win;
     new_h(t.bj);
     EXPECT_EQ(t.stats.Label4, "4");
     EXPECT_EQ(t.stats.Label14, "5");
     EXPECT_EQ(t.stats.Label16, "2");
-    EXPECT_EQ(t.bj.Label21, "11");
-    EXPECT_EQ(t.bj.Label19, "5");
+    EXPECT_EQ(shown(t.bj, "Label21"), "11");
+    EXPECT_EQ(shown(t.bj, "Label19"), "5");
     EXPECT_EQ(t.stats.pbj, "9.1%");
     EXPECT_EQ(t.stats.pbst, "18.2%");
     EXPECT_EQ(t.stats.dbj, "18.2%");
@@ -221,7 +223,7 @@ TEST(NewH, StatisticsOfTheEleventhHand) {
 TEST(NewH, FirstHandOfASessionEndingInAPush) {
     Table t;
     icount(t.bj);
-    t.bj.Label22 = "Push";
+    t.bj.outcome = Outcome::Push;
     new_h(t.bj);
     EXPECT_EQ(t.stats.Label10, "1");
     EXPECT_EQ(t.bj.Label24, "0.0%");
@@ -252,13 +254,13 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
         t.bj.split_tot1 = 18;
         t.bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
         t.bj.split_tot3 = static_cast<std::int16_t>(c.tot3);
-        t.bj.split_res1 = c.res1;
-        t.bj.split_res2 = c.res2;
-        t.bj.split_res3 = c.res3;
-        t.bj.Label22 = c.last;
+        t.bj.split_res1 = *outcome_of(c.res1);
+        t.bj.split_res2 = *outcome_of(c.res2);
+        t.bj.split_res3 = *outcome_of(c.res3);
+        t.bj.outcome = *outcome_of(c.last);
         new_h(t.bj);
-        EXPECT_EQ(t.bj.Label21, text(c.hands)) << c.what;
-        EXPECT_EQ(t.bj.Label19, text(c.hands)) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label21"), text(c.hands)) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label19"), text(c.hands)) << c.what;
         EXPECT_EQ(t.stats.Label4, c.wins) << c.what;
         EXPECT_EQ(t.stats.Label6, c.losses) << c.what;
         EXPECT_EQ(t.stats.Label8, c.busts) << c.what;
@@ -268,33 +270,34 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
 
 TEST(NewH, AdvantageFromTheTrueCount) {
     struct Case {
-        const char *tcnt, *advant;
+        int tcnt;
+        const char* advant;
     };
-    const Case cases[] = {{"2", "0.68"}, {"0", "-0.35"}, {"-1", "-0.87"}, {"5", "2.23"}};
+    const Case cases[] = {{2, "0.68"}, {0, "-0.35"}, {-1, "-0.87"}, {5, "2.23"}};
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.tcnt = c.tcnt;
+        t.bj.count.true_count = {c.tcnt};
         new_h(t.bj);
-        EXPECT_EQ(t.bj.advant, c.advant) << "tcnt " << c.tcnt;
+        EXPECT_EQ(shown(t.bj, "advant"), c.advant) << "tcnt " << c.tcnt;
     }
 }
 
 TEST(NewH, BetFollowsTheChosenCount) {
     struct Case {
-        const char* count;
+        int count;
         const char* bet;
     };
-    const Case cases[] = {{"1", "10"}, {"3", "30"}, {"7", "60"}, {"-2", "10"}, {"0", "10"},
-                          {"2", "20"}, {"4", "40"}, {"5", "50"}, {"6", "60"}};
+    const Case cases[] = {{1, "10"}, {3, "30"}, {7, "60"}, {-2, "10"}, {0, "10"},
+                          {2, "20"}, {4, "40"}, {5, "50"}, {6, "60"}};
     for (bool asc : {true, false}) {
         for (const auto& c : cases) {
             Table t;
             t.rules.set_switch(Key::ASC, asc);
             icount(t.bj);
             // The count not in use holds a value that would bet differently.
-            (asc ? t.bj.atc : t.bj.tcnt) = c.count;
-            (asc ? t.bj.tcnt : t.bj.atc) = "4";
+            (asc ? t.bj.count.ace_true : t.bj.count.true_count) = {c.count};
+            (asc ? t.bj.count.true_count : t.bj.count.ace_true) = {4};
             new_h(t.bj);
             EXPECT_EQ(t.bj.bet, c.bet) << (asc ? "atc " : "tcnt ") << c.count;
         }
@@ -303,17 +306,19 @@ TEST(NewH, BetFollowsTheChosenCount) {
 
 TEST(NewH, BetFromTheBaseUnitAsTyped) {
     struct Case {
-        const char *minbet, *count, *bet;
+        const char* minbet;
+        int count;
+        const char* bet;
     };
     const Case cases[] = {
-        {"10.0", "1", "10.0"}, {"10.0", "2", "20"}, {"12.5", "2", "25"}, {"2.5", "3", "7.5"},
-        {"abc", "3", "abc"},   {"abc", "1", "abc"}, {"", "6", ""},       {"25", "7", "150"},
+        {"10.0", 1, "10.0"}, {"10.0", 2, "20"}, {"12.5", 2, "25"}, {"2.5", 3, "7.5"},
+        {"abc", 3, "abc"},   {"abc", 1, "abc"}, {"", 6, ""},       {"25", 7, "150"},
     };
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
         t.rules.minbet = c.minbet;
-        t.bj.atc = c.count;
+        t.bj.count.ace_true = {c.count};
         new_h(t.bj);
         EXPECT_EQ(t.bj.bet, c.bet) << '"' << c.minbet << "\" at " << c.count;
     }
@@ -329,8 +334,8 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     deal(t.bj, Hand::Dealer, {Rank::N9});
     for (const auto& f : kStatsFields)
         t.stats.*f.member = "3";
-    t.bj.Label19 = "4";
-    t.bj.Label21 = "7";
+    t.bj.hands_shoe = 4;
+    t.bj.hands_sess = 7;
     t.bj.Label24 = "42.9%";
     t.bj.hands_sess = 7;
     t.bj.dbj_cnt = 2;
@@ -341,31 +346,31 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
 
     for (const auto& f : kStatsFields)
         EXPECT_EQ(t.stats.*f.member, "0") << f.name;
-    EXPECT_EQ(t.bj.Label19, "0");
-    EXPECT_EQ(t.bj.Label21, "0");
+    EXPECT_EQ(shown(t.bj, "Label19"), "0");
+    EXPECT_EQ(shown(t.bj, "Label21"), "0");
     EXPECT_EQ(t.bj.Label24, "0");
     EXPECT_EQ(t.bj.dbj_cnt, 0);
     EXPECT_EQ(t.bj.dbst_cnt, 0);
     EXPECT_EQ(t.host.burn_windows, 1);
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
     EXPECT_EQ(shown(t.bj, "Text9"), "23");
-    EXPECT_EQ(t.bj.rcnt, "1");
-    EXPECT_EQ(t.bj.pc1, "10"); // the cards on the table stay
-    EXPECT_EQ(t.bj.pc2, "6");
-    EXPECT_EQ(t.bj.dc1, "9");
-    EXPECT_EQ(t.bj.plcrdtot, "2");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
+    EXPECT_EQ(shown(t.bj, "pc1"), "10"); // the cards on the table stay
+    EXPECT_EQ(shown(t.bj, "pc2"), "6");
+    EXPECT_EQ(shown(t.bj, "dc1"), "9");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
 }
 
 TEST(ResetAll, NextHandComputesTheRatesOverOneHand) {
     Table t;
     icount(t.bj);
     t.stats.Label2 = "4";
-    t.bj.Label21 = "20";
+    t.bj.hands_sess = 20;
     t.bj.hands_sess = 20;
     reset_all(t.bj);
-    t.bj.Label22 = "Blackjack!";
+    t.bj.outcome = Outcome::Blackjack;
     new_h(t.bj);
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
     EXPECT_EQ(t.stats.Label2, "1");
     EXPECT_EQ(t.stats.pbj, "100.0%");
     EXPECT_EQ(t.bj.Label24, "100.0%");

@@ -25,12 +25,12 @@ const char* const kShoeAndCount[] = {
 
 std::vector<std::string> hands_of(const BJ& bj) {
     std::vector<std::string> out;
-    for (auto slot : kPlayerSlots)
-        out.push_back(bj.*slot);
-    for (auto slot : kDealerSlots)
-        out.push_back(bj.*slot);
-    out.push_back(bj.plcrdtot);
-    out.push_back(bj.dlcrdtot);
+    for (const char* slot : kPlayerSlotFields)
+        out.push_back(shown(bj, slot));
+    for (const char* slot : kDealerSlotFields)
+        out.push_back(shown(bj, slot));
+    out.push_back(shown(bj, "plcrdtot"));
+    out.push_back(shown(bj, "dlcrdtot"));
     return out;
 }
 
@@ -79,11 +79,11 @@ TEST(OthersCard, TheAdviceFollowsTheCountAndTheSelectorStays) {
         EXPECT_EQ(t.bj.Option1, Hand::Others) << "after ten " << i + 1;
     }
     EXPECT_GT(t.bj.prob_runs, runs) << "each card runs the advice pass";
-    EXPECT_EQ(t.bj.rcnt, "-6");
-    EXPECT_EQ(t.bj.tcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-6");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "-1");
     EXPECT_EQ(t.bj.resp, "Hit");
-    EXPECT_EQ(t.bj.hrdtot, "16");
-    EXPECT_EQ(t.bj.dlrtot, "10");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "16");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "10");
 }
 
 TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {
@@ -96,7 +96,7 @@ TEST(OthersCard, AnOthersCardLeavesTheSelectorWhereItWas) {
         EXPECT_EQ(t.bj.Option1, selected);
         EXPECT_EQ(hands_of(t.bj), hands);
         EXPECT_EQ(shown(t.bj, "Text10"), "23");
-        EXPECT_EQ(t.bj.rcnt, "0");
+        EXPECT_EQ(shown(t.bj, "rcnt"), "0");
     }
 }
 

@@ -32,7 +32,7 @@ TEST(Prob, SixDeckShoeAfterThreeCards) {
         deal_counting_aces(t.bj, Hand::Dealer, {Rank::T});
         prob(t.bj);
         EXPECT_EQ(shown(t.bj, "Label15"), "309");
-        EXPECT_EQ(t.bj.need, c.need);
+        EXPECT_EQ(shown(t.bj, "need"), c.need);
         EXPECT_EQ(shown(t.bj, "safe"), c.safe) << "need " << c.need;
         EXPECT_EQ(shown(t.bj, "bust"), c.bust) << "need " << c.need;
         EXPECT_EQ(t.bj.left_all, 309);
@@ -66,14 +66,15 @@ TEST(Prob, EachNeededCardCountsItsOwnRanks) {
     // What the chances showed before: a share that no needed card gives.
     const Chance before = Chance::of(0.1234);
     struct Case {
-        const char *need, *safe, *bust;
+        std::int16_t need;
+        const char *safe, *bust;
     };
     const Case cases[] = {
-        {"2", "0.29%", "99.71%"},  {"3", "0.68%", "99.32%"},   {"4", "1.47%", "98.53%"},
-        {"5", "3.03%", "96.97%"},  {"6", "6.16%", "93.84%"},   {"7", "12.41%", "87.59%"},
-        {"8", "24.93%", "75.07%"}, {"9", "49.95%", "50.05%"},  {"10", "100%", "NA"},
-        {"11", "100%", "NA"},      {"21", "100%", "NA"},       {"1", "NA", "12.34%"},
-        {"0", "12.34%", "12.34%"}, {"-3", "12.34%", "12.34%"},
+        {2, "0.29%", "99.71%"},  {3, "0.68%", "99.32%"},   {4, "1.47%", "98.53%"},
+        {5, "3.03%", "96.97%"},  {6, "6.16%", "93.84%"},   {7, "12.41%", "87.59%"},
+        {8, "24.93%", "75.07%"}, {9, "49.95%", "50.05%"},  {10, "100%", "NA"},
+        {11, "100%", "NA"},      {21, "100%", "NA"},       {1, "NA", "12.34%"},
+        {0, "12.34%", "12.34%"}, {-3, "12.34%", "12.34%"},
     };
     for (const auto& c : cases) {
         Table t;
@@ -89,12 +90,12 @@ TEST(Prob, EachNeededCardCountsItsOwnRanks) {
 TEST(Prob, TheLastCardIsTheNextAndAnEmptyShoeShowsNA) {
     struct Case {
         std::int16_t seven; // sevens left, the only rank left
-        const char* need;
+        std::int16_t need;
         const char *safe, *bust;
     };
     const Case cases[] = {
-        {1, "6", "0.00%", "100.00%"}, {1, "7", "100.00%", "0.00%"}, {1, "10", "100%", "NA"},
-        {0, "2", "NA", "NA"},         {0, "9", "NA", "NA"},         {0, "10", "NA", "NA"},
+        {1, 6, "0.00%", "100.00%"}, {1, 7, "100.00%", "0.00%"}, {1, 10, "100%", "NA"},
+        {0, 2, "NA", "NA"},         {0, 9, "NA", "NA"},         {0, 10, "NA", "NA"},
     };
     for (const Case& c : cases) {
         Table t;
@@ -121,10 +122,10 @@ TEST(Prob, HardOrSoftLabel) {
     for (const auto& c : cases) {
         Table t;
         icount(t.bj);
-        t.bj.Label3 = "Soft";
+        t.bj.hand_kind = HandKind::Soft;
         deal_counting_aces(t.bj, Hand::Player, c.cards);
         prob(t.bj);
-        EXPECT_EQ(t.bj.Label3, c.label) << t.bj.hrdtot;
+        EXPECT_EQ(shown(t.bj, "Label3"), c.label) << shown(t.bj, "hrdtot");
     }
 }
 
@@ -133,14 +134,14 @@ TEST(Prob, RefreshesTheTrueCountAndSettlesTheHand) {
     icount(t.bj);
     deal_counting_aces(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal_counting_aces(t.bj, Hand::Dealer, {Rank::T, Rank::N7});
-    t.bj.rcnt = "6"; // as if the count had run up
-    t.bj.Label22 = "";
-    t.bj.tcnt = "0";
+    t.bj.count.running = 6; // as if the count had run up
+    t.bj.outcome = Outcome::None;
+    t.bj.count.true_count = {0};
     unsigned long runs = t.bj.prob_runs;
     prob(t.bj);
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
-    EXPECT_EQ(t.bj.tcnt, "1"); // 6 over 308 / 52 decks
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "1"); // 6 over 308 / 52 decks
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
 }
 
 } // namespace

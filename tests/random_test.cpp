@@ -82,27 +82,23 @@ TEST(Invariants, CatchEachKindOfDamage) {
         {"a remaining count below 0", [](BJ& bj) { bj.left(Rank::A) = -1; }, "negative"},
         {"a running count off its tags",
          [](BJ& bj) {
-             bj.rcnt = "3";
+             bj.count.running = 3;
              bj.run_cnt = 3;
          },
          "rcnt"},
         {"run_cnt behind rcnt", [](BJ& bj) { bj.run_cnt = 2; }, "run_cnt"},
-        {"a number field that is not one", [](BJ& bj) { bj.tcnt = "NA"; }, "tcnt"},
-        {"a number field past 16 bits", [](BJ& bj) { bj.Label19 = "40000"; }, "Label19"},
-        {"a fractional count", [](BJ& bj) { bj.asc = "0.5"; }, "asc"},
-        {"a counter past 8", [](BJ& bj) { bj.plcrdtot = "9"; }, "plcrdtot"},
-        {"a counter below 0", [](BJ& bj) { bj.dlcrdtot = "-1"; }, "dlcrdtot"},
+        {"a counter past 8", [](BJ& bj) { bj.player.held = 9; }, "plcrdtot"},
+        {"a counter below 0", [](BJ& bj) { bj.dealer.held = -1; }, "dlcrdtot"},
         {"a card the counter does not count",
          [](BJ& bj) {
-             bj.pc1 = "10";
-             bj.hrdtot = "10";
+             bj.player.cards[0] = Rank::T;
+             bj.hard = 10;
          },
          "pc1"},
-        {"a slot holding no card text", [](BJ& bj) { bj.dc1 = "12"; }, "dc1"},
         {"a hard total off the slots",
          [](BJ& bj) {
-             bj.pc1 = "9";
-             bj.plcrdtot = "1";
+             bj.player.cards[0] = Rank::N9;
+             bj.player.held = 1;
          },
          "hrdtot"},
         {"Total Won off its parts", [](BJ& bj) { bj.stats().Label4 = "1"; }, "Total Won"},
@@ -112,15 +108,9 @@ TEST(Invariants, CatchEachKindOfDamage) {
         {"more outcomes than hands",
          [](BJ& bj) {
              bj.stats().Label10 = "1";
-             bj.Label21 = "0";
+             bj.hands_sess = 0;
          },
          "fewer hands"},
-        {"hands_sess behind Label21",
-         [](BJ& bj) {
-             bj.Label21 = "1";
-             bj.stats().Label10 = "0";
-         },
-         "hands_sess"},
         {"a negative counter", [](BJ& bj) { bj.dbst_cnt = -1; }, "negative"},
     };
     for (const auto& c : cases) {
@@ -140,7 +130,7 @@ TEST(Invariants, CatchEachKindOfDamage) {
 TEST(Invariants, BeforeTheFirstShoeOnlyTheTextsAreChecked) {
     testing::Table t;
     EXPECT_TRUE(check_table(t.bj, false).empty());
-    t.bj.rcnt = "x";
+    t.bj.player.held = 9;
     EXPECT_FALSE(check_table(t.bj, false).empty());
 }
 
@@ -149,12 +139,12 @@ TEST(Invariants, ADealerBustCountsOnceAHand) {
     icount(t.bj);
     testing::DealerBusts busts;
     std::vector<std::string> broken;
-    t.bj.dc1 = "10";
+    t.bj.dealer.cards[0] = Rank::T;
     t.bj.dbst_cnt = 1;
     busts.check(t.bj, broken);
-    t.bj.dc1 = "0"; // New Hand
+    t.bj.dealer.cards[0].reset(); // New Hand
     busts.check(t.bj, broken);
-    t.bj.dc1 = "10";
+    t.bj.dealer.cards[0] = Rank::T;
     t.bj.dbst_cnt = 2;
     busts.check(t.bj, broken);
     EXPECT_TRUE(broken.empty()) << "one bust in each of two hands";

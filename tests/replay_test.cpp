@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/fields.h"
+
 namespace velmora::replay {
 namespace {
 
@@ -153,7 +155,7 @@ TEST(ReplayApply, ActionsBuiltWithoutTheParserCannotNameMissingControls) {
     EXPECT_TRUE(d.apply(take, out));
     take.number = -1;
     EXPECT_TRUE(d.apply(take, out));
-    EXPECT_EQ(d.shell().table().plcrdtot, "2");
+    EXPECT_EQ(shown(d.shell().table(), "plcrdtot"), "2");
 }
 
 TEST(ReplayDump, MembersInOrderAndTheExpectationTo17Digits) {

@@ -14,20 +14,17 @@ using velmora::testing::deal;
 using velmora::testing::Table;
 
 // Both hands as the totals pass leaves them for the settlement.
-void seat_hands(BJ& bj, int player, const char* plcrdtot, int dealer, const char* dlcrdtot) {
+void seat_hands(BJ& bj, int player, int plcrdtot, int dealer, int dlcrdtot) {
     bj.pl_total = static_cast<std::int16_t>(player);
-    bj.plcrdtot = plcrdtot;
+    bj.player.held = static_cast<std::int16_t>(plcrdtot);
     bj.dl_total = static_cast<std::int16_t>(dealer);
-    bj.dlrtot = text(dealer);
-    bj.dlcrdtot = dlcrdtot;
+    bj.dealer_total = static_cast<std::int16_t>(dealer);
+    bj.dealer.held = static_cast<std::int16_t>(dlcrdtot);
 }
 
 struct Case {
     const char* what;
-    int player;
-    const char* plcrdtot;
-    int dealer;
-    const char* dlcrdtot;
+    int player, plcrdtot, dealer, dlcrdtot;
     int split_cnt;
     const char* before; // Label22 before the pass
     const char* after;
@@ -35,26 +32,26 @@ struct Case {
 
 // clang-format off
 const Case kCases[] = {
-    {"natural",                        21, "2", 17, "2", 0, "",      "Blackjack!"},
-    {"natural after a split",          21, "2", 17, "2", 1, "",      "Win"},
-    {"natural against a natural",      21, "2", 21, "2", 0, "",      "Push"},
-    {"natural, then the dealer busts", 21, "2", 22, "3", 0, "Win",   "Blackjack!"},
-    {"natural, then the dealer's 21",  21, "2", 21, "3", 0, "",      "Blackjack!"},
-    {"split 21, then the dealer's 21", 21, "2", 21, "3", 1, "",      "Push"},
-    {"three-card 21 beats 20",         21, "3", 20, "2", 0, "",      "Win"},
-    {"dealer busts",                   20, "2", 24, "3", 0, "",      "Win"},
-    {"player busts",                   23, "3", 18, "2", 0, "",      "BUST!"},
-    {"both bust: the bust stays",      23, "3", 23, "3", 0, "BUST!", "BUST!"},
-    {"both bust, nothing settled yet", 25, "3", 22, "3", 0, "",      ""},
-    {"21 against 21",                  21, "3", 21, "3", 0, "",      "Push"},
-    {"19 against 20",                  19, "2", 20, "2", 0, "",      "Lose"},
-    {"no player card",                 0,  "0", 17, "2", 0, "",      "Lose"},
-    {"no player card, dealer bust",    0,  "0", 25, "3", 0, "Win",   "Win"},
-    {"20 against 20",                  20, "2", 20, "3", 0, "",      "Push"},
-    {"provisional win",                18, "2", 16, "2", 0, "",      "Win"},
-    {"provisional win overturned",     18, "2", 19, "3", 0, "Win",   "Lose"},
-    {"dealer holds one card",          21, "2", 11, "1", 0, "",      ""},
-    {"dealer holds no card",           22, "3", 0,  "0", 0, "Push",  "Push"},
+    {"natural",                        21, 2, 17, 2, 0, "",      "Blackjack!"},
+    {"natural after a split",          21, 2, 17, 2, 1, "",      "Win"},
+    {"natural against a natural",      21, 2, 21, 2, 0, "",      "Push"},
+    {"natural, then the dealer busts", 21, 2, 22, 3, 0, "Win",   "Blackjack!"},
+    {"natural, then the dealer's 21",  21, 2, 21, 3, 0, "",      "Blackjack!"},
+    {"split 21, then the dealer's 21", 21, 2, 21, 3, 1, "",      "Push"},
+    {"three-card 21 beats 20",         21, 3, 20, 2, 0, "",      "Win"},
+    {"dealer busts",                   20, 2, 24, 3, 0, "",      "Win"},
+    {"player busts",                   23, 3, 18, 2, 0, "",      "BUST!"},
+    {"both bust: the bust stays",      23, 3, 23, 3, 0, "BUST!", "BUST!"},
+    {"both bust, nothing settled yet", 25, 3, 22, 3, 0, "",      ""},
+    {"21 against 21",                  21, 3, 21, 3, 0, "",      "Push"},
+    {"19 against 20",                  19, 2, 20, 2, 0, "",      "Lose"},
+    {"no player card",                 0,  0, 17, 2, 0, "",      "Lose"},
+    {"no player card, dealer bust",    0,  0, 25, 3, 0, "Win",   "Win"},
+    {"20 against 20",                  20, 2, 20, 3, 0, "",      "Push"},
+    {"provisional win",                18, 2, 16, 2, 0, "",      "Win"},
+    {"provisional win overturned",     18, 2, 19, 3, 0, "Win",   "Lose"},
+    {"dealer holds one card",          21, 2, 11, 1, 0, "",      ""},
+    {"dealer holds no card",           22, 3, 0,  0, 0, "Push",  "Push"},
 };
 // clang-format on
 
@@ -65,72 +62,72 @@ TEST(Tally, OutcomeOfTheHandInTheSlots) {
         seat_hands(bj, c.player, c.plcrdtot, c.dealer, c.dlcrdtot);
         bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
         bj.split_tot1 = 20;
-        bj.Label22 = c.before;
+        bj.outcome = *outcome_of(c.before);
         tally(bj);
-        EXPECT_EQ(bj.Label22, c.after) << c.what;
+        EXPECT_EQ(shown(bj, "Label22"), c.after) << c.what;
     }
 }
 
 TEST(Tally, DealerWithOneCardSettlesNothing) {
     Table t;
     BJ& bj = t.bj;
-    seat_hands(bj, 20, "2", 10, "1");
+    seat_hands(bj, 20, 2, 10, 1);
     bj.split_cnt = 1;
     bj.split_tot1 = 18;
-    bj.Label22 = "x";
-    bj.split_res1 = "y";
-    bj.split_res2 = "z";
+    // Outcomes that settling would change: 20 and 18 against 10 win, a second hand of 0 loses.
+    bj.outcome = Outcome::Push;
+    bj.split_res1 = Outcome::Lose;
+    bj.split_res2 = Outcome::Win;
     bj.dbst_cnt = 4;
     tally(bj);
-    EXPECT_EQ(bj.Label22, "x");
-    EXPECT_EQ(bj.split_res1, "y");
-    EXPECT_EQ(bj.split_res2, "z");
+    EXPECT_EQ(bj.outcome, Outcome::Push);
+    EXPECT_EQ(bj.split_res1, Outcome::Lose);
+    EXPECT_EQ(bj.split_res2, Outcome::Win);
     EXPECT_EQ(bj.dbst_cnt, 4);
 }
 
 TEST(STally, SplitHandsAgainstTheDealer) {
     struct SplitCase {
         const char* what;
-        int split_cnt, tot1, tot2, tot3, dealer;
-        const char* dlcrdtot;
+        int split_cnt, tot1, tot2, tot3, dealer, dlcrdtot;
         const char *res1, *res2, *res3;
     };
-    // Results start as "-" so that a result left alone shows.
+    // Results start as "Srnd", which no split hand settles to, so that a result left alone shows.
     // clang-format off
     const SplitCase cases[] = {
-        {"18 against 19",               1, 18, 0,  0,  19, "2", "Lose", "Lose", "-"},
-        {"18 against a dealer bust",    1, 18, 0,  0,  24, "3", "Win",  "-",    "-"},
-        {"21 is never a natural",       1, 21, 0,  0,  20, "2", "Win",  "Lose", "-"},
-        {"busted split hand",           1, 24, 0,  0,  18, "3", "BUST!", "Lose", "-"},
-        {"busted against a dealer bust", 1, 24, 0, 0,  22, "3", "-",    "-",    "-"},
-        {"two splits",                  2, 17, 20, 0,  17, "2", "Push", "Win",  "Lose"},
-        {"three splits",                3, 19, 12, 22, 18, "3", "Win",  "Lose", "BUST!"},
+        {"18 against 19",               1, 18, 0,  0,  19, 2, "Lose", "Lose", "Srnd"},
+        {"18 against a dealer bust",    1, 18, 0,  0,  24, 3, "Win",  "Srnd",    "Srnd"},
+        {"21 is never a natural",       1, 21, 0,  0,  20, 2, "Win",  "Lose", "Srnd"},
+        {"busted split hand",           1, 24, 0,  0,  18, 3, "BUST!", "Lose", "Srnd"},
+        {"busted against a dealer bust", 1, 24, 0, 0,  22, 3, "Srnd",    "Srnd",    "Srnd"},
+        {"two splits",                  2, 17, 20, 0,  17, 2, "Push", "Win",  "Lose"},
+        {"three splits",                3, 19, 12, 22, 18, 3, "Win",  "Lose", "BUST!"},
     };
     // clang-format on
     for (const auto& c : cases) {
         Table t;
         BJ& bj = t.bj;
-        seat_hands(bj, 20, "2", c.dealer, c.dlcrdtot);
+        seat_hands(bj, 20, 2, c.dealer, c.dlcrdtot);
         bj.split_cnt = static_cast<std::int16_t>(c.split_cnt);
         bj.split_tot1 = static_cast<std::int16_t>(c.tot1);
         bj.split_tot2 = static_cast<std::int16_t>(c.tot2);
         bj.split_tot3 = static_cast<std::int16_t>(c.tot3);
-        bj.split_res1 = bj.split_res2 = bj.split_res3 = "-";
+        bj.split_res1 = bj.split_res2 = bj.split_res3 = Outcome::Surrender;
         tally(bj);
-        EXPECT_EQ(bj.split_res1, c.res1) << c.what;
-        EXPECT_EQ(bj.split_res2, c.res2) << c.what;
-        EXPECT_EQ(bj.split_res3, c.res3) << c.what;
+        EXPECT_STREQ(word(bj.split_res1), c.res1) << c.what;
+        EXPECT_STREQ(word(bj.split_res2), c.res2) << c.what;
+        EXPECT_STREQ(word(bj.split_res3), c.res3) << c.what;
     }
 }
 
 TEST(Tally, WithoutASplitTheSplitResultsStayAlone) {
     Table t;
     BJ& bj = t.bj;
-    seat_hands(bj, 20, "2", 19, "2");
+    seat_hands(bj, 20, 2, 19, 2);
     bj.split_tot1 = 18;
     tally(bj);
-    EXPECT_EQ(bj.Label22, "Win");
-    EXPECT_EQ(bj.split_res1, "");
+    EXPECT_EQ(shown(bj, "Label22"), "Win");
+    EXPECT_STREQ(word(bj.split_res1), "");
 }
 
 TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
@@ -143,7 +140,7 @@ TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
     deal(t.bj, Hand::Dealer, {Rank::N8});
     prob(t.bj);
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
     EXPECT_EQ(t.bj.dbst_cnt, 1);
     deal(t.bj, Hand::Dealer, {Rank::N5}); // a card entered after the bust
     prob(t.bj);
@@ -153,7 +150,7 @@ TEST(DealerBust, CountsOncePerHandHoweverManyRefreshesSeeIt) {
 TEST(DealerBust, TwoCardsOverTwentyOneAreNotABust) {
     Table t;
     BJ& bj = t.bj;
-    seat_hands(bj, 20, "2", 22, "2");
+    seat_hands(bj, 20, 2, 22, 2);
     tally(bj);
     EXPECT_EQ(bj.dbst_cnt, 0);
 }
@@ -167,7 +164,7 @@ TEST(DealerBust, EachHandCountsItsOwnBust) {
         prob(t.bj);
         EXPECT_EQ(t.bj.dbst_cnt, hand);
         new_hand(t.bj);
-        ASSERT_EQ(t.bj.dlcrdtot, "0");
+        ASSERT_EQ(shown(t.bj, "dlcrdtot"), "0");
     }
 }
 
@@ -180,9 +177,9 @@ TEST(DealerBust, AShuffledAwayHandTakesItsBustWithItAndTheNextCountsItsOwn) {
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
     prob(t.bj);
     ASSERT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "3"; // a session in play keeps its dealer counters over a new shoe
+    t.bj.hands_sess = 3; // a session in play keeps its dealer counters over a new shoe
     shuffle(t.bj);
-    ASSERT_EQ(t.bj.dlcrdtot, "0");
+    ASSERT_EQ(shown(t.bj, "dlcrdtot"), "0");
     EXPECT_EQ(t.bj.dbst_cnt, 0);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
@@ -195,7 +192,7 @@ TEST(DealerBust, AShuffledAwayHandTakesItsBustWithItAndTheNextCountsItsOwn) {
 TEST(DealerNatural, CountsOnlyWhileItStandsInAHandThatIsPlayed) {
     Table t;
     icount(t.bj);
-    t.bj.Label21 = "3";
+    t.bj.hands_sess = 3;
     dealer_bj(t.bj);
     ASSERT_EQ(t.bj.dbj_cnt, 1);
     take(t.bj, Hand::Dealer, 1);
@@ -220,11 +217,11 @@ TEST(DealerBust, ANewShoeUnderTheSameHandDoesNotCountItAgain) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N4, Rank::T});
     ASSERT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "3";
+    t.bj.hands_sess = 3;
     decks(t.bj);
     prob(t.bj);
     EXPECT_EQ(t.bj.dbst_cnt, 1);
-    t.bj.Label21 = "0"; // as after Reset All
+    t.bj.hands_sess = 0; // as after Reset All
     decks(t.bj);
     ASSERT_EQ(t.bj.dbst_cnt, 0);
     prob(t.bj);
@@ -240,11 +237,11 @@ TEST(Tally, BustBeforeTheDealerDrawsStaysWhenTheDealerBustsToo) {
     deal(t.bj, Hand::Dealer, {Rank::N8});
     prob(t.bj);
     EXPECT_EQ(t.bj.pl_total, 23);
-    EXPECT_EQ(t.bj.Label22, "BUST!");
+    EXPECT_EQ(shown(t.bj, "Label22"), "BUST!");
     deal(t.bj, Hand::Dealer, {Rank::N5});
     prob(t.bj);
-    EXPECT_EQ(t.bj.dlrtot, "23");
-    EXPECT_EQ(t.bj.Label22, "BUST!");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "23");
+    EXPECT_EQ(shown(t.bj, "Label22"), "BUST!");
 }
 
 TEST(Tally, OutcomeFollowsTheDealerDraws) {
@@ -253,10 +250,10 @@ TEST(Tally, OutcomeFollowsTheDealerDraws) {
     deal(t.bj, Hand::Player, {Rank::T, Rank::N8});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6});
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Win");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win");
     deal(t.bj, Hand::Dealer, {Rank::N3});
     prob(t.bj);
-    EXPECT_EQ(t.bj.Label22, "Lose");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Lose");
 }
 
 } // namespace

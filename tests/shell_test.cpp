@@ -263,15 +263,15 @@ TEST(Shell, ResetAllZeroesTheSessionAndClosesTheStatisticsWindow) {
     run.shell.show_stats();
     EXPECT_TRUE(run.shell.windows().stats);
     run.shell.stats().Label4 = "5";
-    run.shell.table().Label21 = "7";
+    run.shell.table().hands_sess = 7;
     run.shell.card(Rank::T);
 
     run.shell.reset_all();
     EXPECT_FALSE(run.shell.windows().stats);
     EXPECT_EQ(run.shell.stats().Label4, "0");
-    EXPECT_EQ(run.shell.table().Label21, "0");
+    EXPECT_EQ(shown(run.shell.table(), "Label21"), "0");
     EXPECT_EQ(shown(run.shell.table(), "Label15"), "312") << "a fresh shoe";
-    EXPECT_EQ(run.shell.table().pc1, "10") << "the cards on the table stay";
+    EXPECT_EQ(shown(run.shell.table(), "pc1"), "10") << "the cards on the table stay";
 
     run.shell.show_stats();
     run.shell.close_stats();
@@ -286,16 +286,16 @@ TEST(Shell, TableControlsReachTheTable) {
     run.shell.select(Hand::Dealer);
     EXPECT_EQ(run.shell.table().Option1, Hand::Dealer);
     run.shell.card(Rank::N5);
-    EXPECT_EQ(run.shell.table().dc1, "5");
-    EXPECT_EQ(run.shell.table().rcnt, "1");
+    EXPECT_EQ(shown(run.shell.table(), "dc1"), "5");
+    EXPECT_EQ(shown(run.shell.table(), "rcnt"), "1");
     run.shell.fix(Rank::N5);
     EXPECT_EQ(shown(run.shell.table(), "Text10"), "24");
-    EXPECT_EQ(run.shell.table().rcnt, "0");
+    EXPECT_EQ(shown(run.shell.table(), "rcnt"), "0");
     run.shell.take(Hand::Dealer, 0);
-    EXPECT_EQ(run.shell.table().dc1, "0");
-    EXPECT_EQ(run.shell.table().dlcrdtot, "0");
+    EXPECT_EQ(shown(run.shell.table(), "dc1"), "0");
+    EXPECT_EQ(shown(run.shell.table(), "dlcrdtot"), "0");
     run.shell.player_bj();
-    EXPECT_EQ(run.shell.table().pc2, "10");
+    EXPECT_EQ(shown(run.shell.table(), "pc2"), "10");
     run.shell.dealer_bj();
     EXPECT_EQ(run.shell.table().dbj_cnt, 1);
 }
@@ -306,16 +306,16 @@ TEST(Shell, AnActionThatWouldOverflowACountIsUndoneWhole) {
     run.shell.start();
     run.shell.accept();
     BJ& bj = run.shell.table();
-    bj.rcnt = "32767";
+    bj.count.running = 32767;
     bj.run_cnt = 32767;
     const BJ before = bj;
 
     run.shell.card(Rank::N5);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{kRangeMessage});
-    EXPECT_EQ(bj.rcnt, "32767");
+    EXPECT_EQ(shown(bj, "rcnt"), "32767");
     EXPECT_EQ(shown(bj, "Text10"), shown(before, "Text10")) << "the card stays in the shoe";
     EXPECT_EQ(shown(bj, "Label15"), shown(before, "Label15"));
-    EXPECT_EQ(bj.pc1, "0");
+    EXPECT_EQ(shown(bj, "pc1"), "0");
 }
 
 } // namespace

@@ -48,12 +48,12 @@ TEST(CardEntry, EachRankLeavesTheShoeFillsTheNextSlotAndAppliesItsTag) {
         const int full = 6 * r.per_deck;
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(full - 1)) << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
-        EXPECT_EQ(t.bj.pc1, r.slot) << r.caption;
-        EXPECT_EQ(t.bj.plcrdtot, "1") << r.caption;
-        EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "pc1"), r.slot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "plcrdtot"), "1") << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), text(r.tag)) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
         // adv has run: the total reflects the card.
-        EXPECT_EQ(t.bj.hrdtot, r.slot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "hrdtot"), r.slot) << r.caption;
     }
 }
 
@@ -61,13 +61,13 @@ TEST(CardEntry, DealerSelectedFillsTheDealerSlotsInOrder) {
     Table t;
     icount(t.bj);
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N6, Rank::A});
-    EXPECT_EQ(t.bj.dc1, "10");
-    EXPECT_EQ(t.bj.Text21, "6");
-    EXPECT_EQ(t.bj.Text22, "11");
-    EXPECT_EQ(t.bj.dlcrdtot, "3");
-    EXPECT_EQ(t.bj.plcrdtot, "0");
-    EXPECT_EQ(t.bj.pc1, "0");
-    EXPECT_EQ(t.bj.dlrtot, "17");
+    EXPECT_EQ(shown(t.bj, "dc1"), "10");
+    EXPECT_EQ(shown(t.bj, "Text21"), "6");
+    EXPECT_EQ(shown(t.bj, "Text22"), "11");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "3");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "0");
+    EXPECT_EQ(shown(t.bj, "pc1"), "0");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "17");
 }
 
 TEST(CardEntry, ExhaustedRankIsRefusedAndNothingChanges) {
@@ -87,27 +87,27 @@ TEST(CardEntry, NinthCardGoesIntoNoSlotButLeavesTheShoeAndCounts) {
     icount(t.bj);
     deal(t.bj, Hand::Player,
          {Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::A, Rank::A, Rank::A, Rank::A});
-    ASSERT_EQ(t.bj.plcrdtot, "8");
-    ASSERT_EQ(t.bj.Text3, "11");
+    ASSERT_EQ(shown(t.bj, "plcrdtot"), "8");
+    ASSERT_EQ(shown(t.bj, "Text3"), "11");
     deal(t.bj, Hand::Player, {Rank::N5});
-    EXPECT_EQ(t.bj.plcrdtot, "8");
-    EXPECT_EQ(t.bj.Text3, "11");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "8");
+    EXPECT_EQ(shown(t.bj, "Text3"), "11");
     EXPECT_EQ(shown(t.bj, "Text10"), "23");
     EXPECT_EQ(shown(t.bj, "Label15"), "303");
-    EXPECT_EQ(t.bj.rcnt, "1");
-    EXPECT_EQ(t.bj.hrdtot, "52");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "52");
 }
 
 TEST(CardEntry, CountedRankContinuesFromTheShownRunningCount) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "3";
+    t.bj.count.running = 3;
     t.bj.run_cnt = 0;
     deal(t.bj, Hand::Player, {Rank::N9}); // tag 0: neither is touched
-    EXPECT_EQ(t.bj.rcnt, "3");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "3");
     EXPECT_EQ(t.bj.run_cnt, 0);
     deal(t.bj, Hand::Player, {Rank::N5});
-    EXPECT_EQ(t.bj.rcnt, "4");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "4");
     EXPECT_EQ(t.bj.run_cnt, 4);
 }
 
@@ -121,7 +121,7 @@ TEST(CardEntry, RunningCountAlwaysMatchesTheCardsGoneFromTheShoe) {
     int i = 0;
     for (Rank r : sequence) {
         deal(t.bj, i++ % 3 == 2 ? Hand::Dealer : Hand::Player, {r});
-        EXPECT_EQ(num(t.bj.rcnt), recount(t.bj, 6)) << "after card " << i;
+        EXPECT_EQ(t.bj.count.running, recount(t.bj, 6)) << "after card " << i;
         EXPECT_EQ(t.bj.run_cnt, recount(t.bj, 6)) << "after card " << i;
         EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj)) << "after card " << i;
         EXPECT_EQ(num(shown(t.bj, "Label15")), 312 - i);
@@ -150,7 +150,7 @@ TEST(Decks, FullShoeForEachDeckRule) {
         icount(t.bj);
         EXPECT_EQ(t.bj.Label17, c.decks);
         EXPECT_EQ(shown(t.bj, "Label15"), c.cards);
-        EXPECT_EQ(t.bj.rdx, c.rdx);
+        EXPECT_EQ(shown(t.bj, "rdx"), c.rdx);
         for (const auto& r : kRanks)
             EXPECT_EQ(shown(t.bj, count_field(r.rank)), r.rank == Rank::T ? c.tens : c.per_rank)
                 << c.decks << " decks, " << r.caption;
@@ -160,18 +160,18 @@ TEST(Decks, FullShoeForEachDeckRule) {
 
 TEST(Decks, FirstSetUpResetsTheCountsAndShowsTheBaseUnitAndTheExpectation) {
     Table t;
-    t.bj.rcnt = "5";
-    t.bj.tcnt = "3";
-    t.bj.arc = "4";
-    t.bj.atc = "2";
-    t.bj.asc = "1";
+    t.bj.count.running = 5;
+    t.bj.count.true_count = {3};
+    t.bj.count.ace_running = {4};
+    t.bj.count.ace_true = {2};
+    t.bj.count.aces = {1};
     t.bj.run_cnt = 5;
     icount(t.bj);
     for (const char* f : {"rcnt", "tcnt", "arc", "atc", "asc"})
         EXPECT_EQ(shown(t.bj, f), "0") << f;
     EXPECT_EQ(t.bj.run_cnt, 0);
     EXPECT_EQ(t.bj.bet, "10");
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     EXPECT_EQ(t.bj.shoe_no, 1);
     EXPECT_EQ(t.host.burn_windows, 0);
 }
@@ -208,8 +208,8 @@ TEST(Decks, BaseUnitIsCopiedAsTyped) {
 TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
     Table t;
     icount(t.bj);
-    t.bj.Label19 = "10";
-    t.bj.Label21 = "10";
+    t.bj.hands_shoe = 10;
+    t.bj.hands_sess = 10;
     t.bj.hands_shoe = 10;
     t.bj.hands_sess = 10;
     t.bj.dbj_cnt = 2;
@@ -218,8 +218,8 @@ TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
     t.bj.split_tot2 = 20;
     t.bj.split_tot3 = 17;
     decks(t.bj);
-    EXPECT_EQ(t.bj.Label19, "0");
-    EXPECT_EQ(t.bj.Label21, "10");
+    EXPECT_EQ(shown(t.bj, "Label19"), "0");
+    EXPECT_EQ(shown(t.bj, "Label21"), "10");
     EXPECT_EQ(t.bj.hands_shoe, 0);
     EXPECT_EQ(t.bj.hands_sess, 10);
     EXPECT_EQ(t.bj.dbj_cnt, 2);
@@ -232,8 +232,8 @@ TEST(Decks, SessionWithHandsKeepsTheDealerCountersAndRestartsTheShoeCount) {
 TEST(Decks, SessionWithoutHandsZeroesTheDealerCounters) {
     Table t;
     icount(t.bj);
-    t.bj.Label19 = "0";
-    t.bj.Label21 = "0";
+    t.bj.hands_shoe = 0;
+    t.bj.hands_sess = 0;
     t.bj.dbj_cnt = 2;
     t.bj.dbst_cnt = 3;
     decks(t.bj);
@@ -254,8 +254,8 @@ TEST(Burn, BurnedCardLeavesTheShoeAndStartsTheCount) {
         EXPECT_EQ(t.host.burn_windows, 1);
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck - 1)) << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), "311") << r.caption;
-        EXPECT_EQ(t.bj.rcnt, text(r.tag)) << r.caption;
-        EXPECT_EQ(t.bj.tcnt, "0") << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), text(r.tag)) << r.caption;
+        EXPECT_EQ(shown(t.bj, "tcnt"), "0") << r.caption;
         EXPECT_EQ(t.bj.run_cnt, r.tag) << r.caption;
     }
 }
@@ -266,9 +266,9 @@ TEST(Burn, NextCountedCardContinuesFromTheBurnedFive) {
     icount(t.bj);
     t.host.burns.push_back(Rank::N5);
     shuffle(t.bj);
-    ASSERT_EQ(t.bj.rcnt, "1");
+    ASSERT_EQ(shown(t.bj, "rcnt"), "1");
     deal(t.bj, Hand::Player, {Rank::N3});
-    EXPECT_EQ(t.bj.rcnt, "2");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "2");
 }
 
 TEST(Burn, UnknownCardLeavesTheShoeButNoRank) {
@@ -280,19 +280,19 @@ TEST(Burn, UnknownCardLeavesTheShoeButNoRank) {
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
     for (const auto& r : kRanks)
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), text(6 * r.per_deck)) << r.caption;
-    EXPECT_EQ(t.bj.rcnt, "0");
-    EXPECT_EQ(t.bj.tcnt, "0");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "0");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "0");
     EXPECT_EQ(num(shown(t.bj, "Label15")), remaining(t.bj) - 1);
 }
 
 TEST(Burn, TagIsWrittenNotAdded) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "5";
-    t.bj.tcnt = "2";
+    t.bj.count.running = 5;
+    t.bj.count.true_count = {2};
     burn(t.bj, Rank::T);
-    EXPECT_EQ(t.bj.rcnt, "-1");
-    EXPECT_EQ(t.bj.tcnt, "0");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
+    EXPECT_EQ(shown(t.bj, "tcnt"), "0");
     EXPECT_EQ(shown(t.bj, "Text5"), "95");
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
@@ -309,7 +309,7 @@ void mid_hand(Table& t) {
     t.bj.resp = "Split";
     t.bj.hit_safe = Chance::of(0.3896);
     t.bj.hit_bust = Chance::of(0.6136);
-    t.bj.Label22 = "Win";
+    t.bj.outcome = Outcome::Win;
     t.bj.visible = Visible{true, true, true, true, true, true, true};
     t.bj.split_cnt = 2;
     t.bj.dbl_flag = 1;
@@ -317,9 +317,9 @@ void mid_hand(Table& t) {
     t.bj.nors_on = 1;
     t.bj.hnd1_done = 1;
     t.bj.hnd2_done = 1;
-    t.bj.split_res1 = "Lose";
-    t.bj.split_res2 = "Win";
-    t.bj.split_res3 = "Push";
+    t.bj.split_res1 = Outcome::Lose;
+    t.bj.split_res2 = Outcome::Win;
+    t.bj.split_res3 = Outcome::Push;
     t.bj.bet = "40";
 }
 
@@ -331,7 +331,7 @@ TEST(Shuffle, DuringAHandCancelChangesNothing) {
     shuffle(t.bj);
     EXPECT_THAT(t.host.questions, ElementsAre(kShuffleQuestion));
     EXPECT_THAT(differences(before, t.bj), IsEmpty());
-    EXPECT_EQ(t.bj.split_res1, "Lose");
+    EXPECT_STREQ(word(t.bj.split_res1), "Lose");
     EXPECT_EQ(t.host.burn_windows, 0);
 }
 
@@ -345,7 +345,7 @@ TEST(Shuffle, DuringAHandOkSetsUpTheShoeAndClearsTheRound) {
     const BJ& bj = t.bj;
     EXPECT_EQ(shown(bj, "Label15"), "312");
     EXPECT_EQ(shown(bj, "Text5"), "96");
-    EXPECT_EQ(bj.rcnt, "0");
+    EXPECT_EQ(shown(bj, "rcnt"), "0");
     EXPECT_EQ(bj.run_cnt, 0);
     expect_round_cleared(bj);
     EXPECT_EQ(bj.bet, "15");
@@ -361,9 +361,9 @@ TEST(Shuffle, DuringAHandWithABurnedTenClearsTheHandsAndCountsTheTen) {
     shuffle(t.bj);
     EXPECT_EQ(t.host.questions.size(), 1u);
     EXPECT_EQ(t.host.burn_windows, 1);
-    EXPECT_EQ(t.bj.pc1, "0");
-    EXPECT_EQ(t.bj.dc1, "0");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "pc1"), "0");
+    EXPECT_EQ(shown(t.bj, "dc1"), "0");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
     EXPECT_EQ(shown(t.bj, "Label15"), "311");
 }
@@ -376,9 +376,9 @@ TEST(Shuffle, WithOnlyOneHandHoldingCardsAsksNothingAndKeepsTheCards) {
         shuffle(t.bj);
         EXPECT_THAT(t.host.questions, IsEmpty());
         EXPECT_EQ(shown(t.bj, "Label15"), "312");
-        EXPECT_EQ(t.bj.rcnt, "0");
-        EXPECT_EQ(h == Hand::Player ? t.bj.pc1 : t.bj.dc1, "10");
-        EXPECT_EQ(h == Hand::Player ? t.bj.pc2 : t.bj.Text21, "4");
+        EXPECT_EQ(shown(t.bj, "rcnt"), "0");
+        EXPECT_EQ(h == Hand::Player ? shown(t.bj, "pc1") : shown(t.bj, "dc1"), "10");
+        EXPECT_EQ(h == Hand::Player ? shown(t.bj, "pc2") : shown(t.bj, "Text21"), "4");
     }
 }
 
@@ -406,7 +406,7 @@ TEST(Bse, ExpectationOfEachRuleSet) {
         t.rules.set_switch(Key::Surr, c.surr);
         icount(t.bj);
         EXPECT_NEAR(t.bj.bse_val, c.expected, 1e-9) << c.shown;
-        EXPECT_EQ(t.bj.advant, c.shown);
+        EXPECT_EQ(shown(t.bj, "advant"), c.shown);
     }
 }
 
@@ -440,37 +440,36 @@ TEST(Bse, SwitchesWithoutEffectLeaveTheExpectation) {
 
 TEST(Advantage, AddsPointFiveOneFivePerTrueCountRoundingOnTheDecimalForm) {
     struct Case {
-        const char* tcnt;
+        int tcnt;
         const char* shown;
     };
-    const Case cases[] = {
-        {"1", "0.23"}, {"0", "-0.29"}, {"2", "0.74"}, {"-1", "-0.81"}, {"3", "1.26"}};
+    const Case cases[] = {{1, "0.23"}, {0, "-0.29"}, {2, "0.74"}, {-1, "-0.81"}, {3, "1.26"}};
     for (const auto& c : cases) {
         Table t;
         t.rules.select(Key::D4);
         t.rules.select(Key::DD1);
         t.rules.select(Key::RS0);
         icount(t.bj); // -0.29 from the rules' own sum
-        t.bj.tcnt = c.tcnt;
+        t.bj.count.true_count = {c.tcnt};
         show_advantage(t.bj);
-        EXPECT_EQ(t.bj.advant, c.shown) << "tcnt " << c.tcnt;
+        EXPECT_EQ(shown(t.bj, "advant"), c.shown) << "tcnt " << c.tcnt;
     }
 }
 
 TEST(Advantage, TrueCountZeroShowsTheExpectationAndKeepsTheLastTrueCount) {
     Table t;
     icount(t.bj);
-    t.bj.tcnt = "2";
+    t.bj.count.true_count = {2};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "0.68");
+    EXPECT_EQ(shown(t.bj, "advant"), "0.68");
     EXPECT_EQ(t.bj.adv_tc, 2);
-    t.bj.tcnt = "-1";
+    t.bj.count.true_count = {-1};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.87");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.87");
     EXPECT_EQ(t.bj.adv_tc, -1);
-    t.bj.tcnt = "0";
+    t.bj.count.true_count = {0};
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     EXPECT_EQ(t.bj.adv_tc, -1);
 }
 
@@ -480,9 +479,9 @@ TEST(Advantage, FollowsTheRulesOnlyFromTheNextSetUp) {
     t.rules.select(Key::D8);
     t.rules.select(Key::DD4);
     show_advantage(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.35");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.35");
     decks(t.bj);
-    EXPECT_EQ(t.bj.advant, "-0.92");
+    EXPECT_EQ(shown(t.bj, "advant"), "-0.92");
 }
 
 // ---- The guard against leaving the 16-bit range ----
@@ -503,7 +502,7 @@ TEST(Guarded, ActionThatOverflowsIsUndoneWhole) {
 TEST(Guarded, RunningCountPastTheLimitUndoesTheCardWhole) {
     Table t;
     icount(t.bj);
-    t.bj.rcnt = "32767";
+    t.bj.count.running = 32767;
     t.bj.run_cnt = 32767;
     BJ before = t.bj;
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
@@ -517,7 +516,7 @@ TEST(Guarded, ActionWithinTheRangeRunsNormally) {
     icount(t.bj);
     guarded(t.bj, [&] { card(t.bj, Rank::N5); });
     EXPECT_EQ(shown(t.bj, "Text10"), "23");
-    EXPECT_EQ(t.bj.rcnt, "1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "1");
     EXPECT_THAT(t.host.messages, IsEmpty());
 }
 

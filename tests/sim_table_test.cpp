@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/fields.h"
 #include "hand/hand.h"
 #include "sim/sim.h"
 #include "support/scripted_host.h"
@@ -102,8 +103,9 @@ std::vector<std::string> replay(const std::vector<json>& rounds, const velmora::
                 if (table.resp != s["advice"].get<std::string>())
                     differ(at + " (" + s["play"].get<std::string>() + ")", table.resp, s["advice"]);
             } else if (s.contains("insurance")) {
-                if (!table.visible.insurance || table.ins != s["insurance"].get<std::string>())
-                    differ(at, table.visible.insurance ? table.ins : "no insurance",
+                if (!table.visible.insurance ||
+                    shown(table, "ins") != s["insurance"].get<std::string>())
+                    differ(at, table.visible.insurance ? shown(table, "ins") : "no insurance",
                            s["insurance"]);
             } else {
                 const std::string button = s["press"];
@@ -118,14 +120,13 @@ std::vector<std::string> replay(const std::vector<json>& rounds, const velmora::
         const json& hands = r["hands"];
         const bool abandoned = r.value("abandoned", false);
         if (!abandoned) {
-            const std::string* split_results[] = {&table.split_res1, &table.split_res2,
-                                                  &table.split_res3};
+            const Outcome split_results[] = {table.split_res1, table.split_res2, table.split_res3};
             for (std::size_t h = 0; h < hands.size(); ++h) {
-                const std::string& shown =
-                    h + 1 == hands.size() ? table.Label22 : *split_results[h];
+                const std::string outcome =
+                    word(h + 1 == hands.size() ? table.outcome : split_results[h]);
                 const std::string played = hands[h]["result"];
-                if (shown != played)
-                    differ("hand " + std::to_string(h + 1) + "'s outcome", shown, played);
+                if (outcome != played)
+                    differ("hand " + std::to_string(h + 1) + "'s outcome", outcome, played);
             }
             new_hand(table);
         }

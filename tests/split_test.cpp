@@ -47,11 +47,11 @@ void eights_against_ten(Table& t) {
 }
 
 void expect_first_card_only(const BJ& bj, const char* first) {
-    EXPECT_EQ(bj.plcrdtot, "1");
-    EXPECT_EQ(bj.pc1, first);
-    for (std::size_t i = 1; i < kPlayerSlots.size(); ++i)
+    EXPECT_EQ(shown(bj, "plcrdtot"), "1");
+    EXPECT_EQ(shown(bj, "pc1"), first);
+    for (std::size_t i = 1; i < kPlayerSlotFields.size(); ++i)
         EXPECT_EQ(shown(bj, kPlayerSlotFields[i]), "0") << kPlayerSlotFields[i];
-    EXPECT_EQ(bj.hrdtot, first);
+    EXPECT_EQ(shown(bj, "hrdtot"), first);
 }
 
 TEST(Split, OneSplitPlayedThroughToNewHand) {
@@ -67,7 +67,7 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     EXPECT_TRUE(bj.visible.hand2);
 
     deal(bj, Hand::Player, {Rank::T});
-    EXPECT_EQ(bj.hrdtot, "18");
+    EXPECT_EQ(shown(bj, "hrdtot"), "18");
     bj.Option1 = Hand::Dealer;
     hnd1(bj);
     EXPECT_EQ(bj.split_tot1, 18);
@@ -81,18 +81,18 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     EXPECT_EQ(bj.split_tot2, 0);
     EXPECT_EQ(bj.hnd2_done, 1);
     EXPECT_FALSE(bj.visible.hand2);
-    EXPECT_EQ(bj.hrdtot, "20");
+    EXPECT_EQ(shown(bj, "hrdtot"), "20");
 
     deal(bj, Hand::Dealer, {Rank::N9});
     prob(bj);
-    EXPECT_EQ(bj.dlrtot, "19");
-    EXPECT_EQ(bj.split_res1, "Lose");
-    EXPECT_EQ(bj.Label22, "Win");
+    EXPECT_EQ(shown(bj, "dlrtot"), "19");
+    EXPECT_STREQ(word(bj.split_res1), "Lose");
+    EXPECT_EQ(shown(bj, "Label22"), "Win");
 
     new_hand(bj);
     EXPECT_EQ(t.stats.Label6, "1");
     EXPECT_EQ(t.stats.Label4, "1");
-    EXPECT_EQ(bj.Label21, "2");
+    EXPECT_EQ(shown(bj, "Label21"), "2");
     EXPECT_EQ(bj.split_cnt, 0);
 }
 
@@ -105,8 +105,8 @@ TEST(Split, NoSplitAfterTheFirstAdvice) {
     EXPECT_FALSE(t.bj.visible.nosplit);
     EXPECT_FALSE(t.bj.visible.hand1);
     EXPECT_FALSE(t.bj.visible.hand2);
-    EXPECT_EQ(t.bj.plcrdtot, "2"); // the pair stays as an ordinary hand
-    EXPECT_EQ(t.bj.pc2, "8");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2"); // the pair stays as an ordinary hand
+    EXPECT_EQ(shown(t.bj, "pc2"), "8");
 }
 
 // The mark that the pair's split has been counted goes with a change to the player's hand and
@@ -204,7 +204,7 @@ TEST(Split, H1StoresTheCompletedHandAndStartsTheNextFromTheFirstCard) {
     split(bj);
     deal(bj, Hand::Player, {Rank::N2, Rank::N3, Rank::N7});
     ASSERT_EQ(bj.pl_total, 20);
-    const std::string need = bj.need;
+    const std::string need = shown(bj, "need");
     const unsigned long runs = bj.prob_runs;
     bj.Option1 = Hand::Dealer;
     hnd1(bj);
@@ -213,7 +213,7 @@ TEST(Split, H1StoresTheCompletedHandAndStartsTheNextFromTheFirstCard) {
     EXPECT_EQ(bj.pl_total, 8);
     EXPECT_EQ(bj.Option1, Hand::Player);
     // No advice pass: the rest waits for the next card.
-    EXPECT_EQ(bj.need, need);
+    EXPECT_EQ(shown(bj, "need"), need);
     EXPECT_EQ(bj.prob_runs, runs);
 }
 
@@ -229,10 +229,10 @@ TEST(Split, H1AfterLongHandsClearsEverySlotButTheFirst) {
         BJ& bj = t.bj;
         int sum = 0;
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            bj.*kPlayerSlots[i] = row(cards[i]).slot;
-            sum += static_cast<int>(num(row(cards[i]).slot));
+            bj.player.cards[i] = cards[i];
+            sum += row(cards[i]).value;
         }
-        bj.plcrdtot = text(static_cast<long long>(cards.size()));
+        bj.player.held = static_cast<std::int16_t>(cards.size());
         bj.split_cnt = 1;
         adv(bj);
         hnd1(bj);
@@ -240,9 +240,9 @@ TEST(Split, H1AfterLongHandsClearsEverySlotButTheFirst) {
         expect_first_card_only(bj, "2");
         EXPECT_EQ(bj.pl_total, 2) << cards.size() << " cards";
         deal(bj, Hand::Player, {Rank::N9});
-        EXPECT_EQ(bj.plcrdtot, "2");
-        EXPECT_EQ(bj.pc2, "9");
-        EXPECT_EQ(bj.hrdtot, "11");
+        EXPECT_EQ(shown(bj, "plcrdtot"), "2");
+        EXPECT_EQ(shown(bj, "pc2"), "9");
+        EXPECT_EQ(shown(bj, "hrdtot"), "11");
     }
 }
 
@@ -294,11 +294,11 @@ TEST(Split, ThreeSplitsStoreThreeTotalsAndShowH4) {
     Table t;
     icount(t.bj);
     BJ& bj = t.bj;
-    bj.pc1 = "8";
-    bj.pc2 = "8";
-    bj.plcrdtot = "2";
-    bj.dc1 = "10";
-    bj.dlcrdtot = "1";
+    bj.player.cards[0] = Rank::N8;
+    bj.player.cards[1] = Rank::N8;
+    bj.player.held = 2;
+    bj.dealer.cards[0] = Rank::T;
+    bj.dealer.held = 1;
     bj.split_cnt = 3;
     bj.hnd1_done = 1;
     bj.hnd2_done = 1;

@@ -23,14 +23,14 @@ unsigned long pass(Table& t, const std::vector<Rank>& player, const std::vector<
                    int tc) {
     BJ& bj = t.bj;
     for (std::size_t i = 0; i < 8; ++i) {
-        bj.*kPlayerSlots[i] = i < player.size() ? row(player[i]).slot : "0";
-        bj.*kDealerSlots[i] = i < dealer.size() ? row(dealer[i]).slot : "0";
+        bj.player.cards[i] = i < player.size() ? Slot(player[i]) : Slot();
+        bj.dealer.cards[i] = i < dealer.size() ? Slot(dealer[i]) : Slot();
     }
-    bj.plcrdtot = text(static_cast<long long>(player.size()));
-    bj.dlcrdtot = text(static_cast<long long>(dealer.size()));
+    bj.player.held = static_cast<std::int16_t>(player.size());
+    bj.dealer.held = static_cast<std::int16_t>(dealer.size());
     // One deck left: 53 cards when the divisor leaves one out.
     bj.cards_left = player.size() == 2 && dealer.size() == 1 ? 53 : 52;
-    bj.rcnt = text(tc);
+    bj.count.running = static_cast<std::int16_t>(tc);
     bj.run_cnt = static_cast<std::int16_t>(tc);
     const auto before = bj.prob_runs;
     adv(bj);
@@ -176,7 +176,7 @@ TEST(Dispatch, TablesReadTheTrueCountOfTheCardsNowOut) {
     // The previous hand left tcnt at -1; with an even count this hand's 16 against a ten
     // stands.
     Table t;
-    t.bj.tcnt = "-1";
+    t.bj.count.true_count = {-1};
     pass(t, {T, N6}, {T}, 0);
     EXPECT_EQ(t.bj.resp, "Stand");
 }
@@ -187,12 +187,12 @@ TEST(Dispatch, TheLastWriterWins) {
     surrender.rules.set_switch(Key::Surr, true);
     pass(surrender, {N8, N8}, {T}, 1);
     EXPECT_EQ(surrender.bj.resp, "Surrender");
-    EXPECT_EQ(surrender.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(surrender.bj, "Label22"), "Srnd");
 
     Table no_surrender;
     pass(no_surrender, {N8, N8}, {T}, 1);
     EXPECT_EQ(no_surrender.bj.resp, "Split");
-    EXPECT_EQ(no_surrender.bj.Label22, "");
+    EXPECT_EQ(shown(no_surrender.bj, "Label22"), "");
 
     // 4-4 against a 5 at tc 3: "Split", then hard 8 doubles over it and the split goes.
     Table fours;
@@ -208,23 +208,23 @@ TEST(Dispatch, TheLastWriterWins) {
     ace.rules.select(Key::NDAS);
     pass(ace, {T, N6}, {A}, 3);
     EXPECT_EQ(ace.bj.resp, "Hit");
-    EXPECT_EQ(ace.bj.ins, "Take Insurance");
+    EXPECT_EQ(shown(ace.bj, "ins"), "Take Insurance");
     EXPECT_TRUE(ace.bj.visible.insurance);
 }
 
 TEST(Dispatch, SurrenderRunsOnlyWhenOffered) {
     Table t;
-    t.bj.Label22 = "";
+    t.bj.outcome = Outcome::None;
     pass(t, {T, N6}, {T}, 5);
     EXPECT_EQ(t.bj.resp, "Stand");
-    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
 
     // With the dealer on 21 against a lower total the offered table settles a loss.
     Table lost;
     lost.rules.set_switch(Key::Surr, true);
     pass(lost, {T, N9}, {T, A}, 0);
     EXPECT_EQ(lost.bj.resp, "");
-    EXPECT_EQ(lost.bj.Label22, "Lose");
+    EXPECT_EQ(shown(lost.bj, "Label22"), "Lose");
 }
 
 class Clicks : public ::testing::Test {
@@ -255,7 +255,7 @@ TEST_F(Clicks, ADoubledHandMovesToTheDealerAfterItsCard) {
     player(N6);
     player(N5);
     card(t.bj, N6); // the selector has moved to the dealer
-    ASSERT_EQ(t.bj.dc1, "6");
+    ASSERT_EQ(shown(t.bj, "dc1"), "6");
     EXPECT_EQ(t.bj.resp, "Double");
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     card(t.bj, N2);

@@ -9,24 +9,27 @@
 
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace velmora {
 namespace {
 
+using testing::card_of_value;
 using testing::Table;
 
 // The player's first two cards (slot values) against the up card, after the hit/stand table
 // has said "Hit".
 void seat(BJ& bj, int first, int second, int up, int tc) {
-    bj.pc1 = text(first);
-    bj.pc2 = text(second);
-    bj.plcrdtot = "2";
-    bj.hrdtot = text(first + second);
+    bj.player.cards[0] = card_of_value(first);
+    bj.player.cards[1] = card_of_value(second);
+    bj.player.held = 2;
+    bj.hard = static_cast<std::int16_t>(first + second);
     const bool ace = first == 11 || second == 11;
-    bj.sftot = ace ? text(first + second - 10) : "0";
-    bj.dc1 = bj.dlrtot = text(up);
-    bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.soft = static_cast<std::int16_t>(ace ? first + second - 10 : 0);
+    bj.dealer.cards[0] = card_of_value(up);
+    bj.dealer_total = static_cast<std::int16_t>(up);
+    bj.dealer.held = 1;
+    bj.count.true_count = {tc};
     bj.resp = "Hit";
 }
 
@@ -151,14 +154,14 @@ TEST(Doubling, OnlyOnTheFirstTwoCardsAgainstTheUpCardAlone) {
         Table three;
         three.rules.select(rule);
         seat(three.bj, 6, 5, 6, 0);
-        three.bj.plcrdtot = "3";
+        three.bj.player.held = 3;
         dbldn_opt(three.bj);
         EXPECT_EQ(three.bj.resp, "Hit") << info(rule).name;
 
         Table dealer_drew;
         dealer_drew.rules.select(rule);
         seat(dealer_drew.bj, 6, 5, 6, 0);
-        dealer_drew.bj.dlcrdtot = "2";
+        dealer_drew.bj.dealer.held = 2;
         dbldn_opt(dealer_drew.bj);
         EXPECT_EQ(dealer_drew.bj.resp, "Hit") << info(rule).name;
     }
@@ -192,7 +195,7 @@ TEST(Doubling, EachDoubleRefreshesOnceAndTheFlagOutlivesTheAdvice) {
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
 
     seat(t.bj, 6, 5, 6, 0);
-    t.bj.plcrdtot = "3";
+    t.bj.player.held = 3;
     dbldn_opt(t.bj);
     EXPECT_EQ(t.bj.resp, "Hit");
     EXPECT_EQ(t.bj.dbl_flag, 1);

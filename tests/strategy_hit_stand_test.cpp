@@ -8,10 +8,12 @@
 
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace velmora {
 namespace {
 
+using testing::card_of_value;
 using testing::Table;
 
 // The player's cards as slot values (11 for an ace), the dealer's up card (0: none yet) and the
@@ -21,25 +23,25 @@ void seat(BJ& bj, const std::vector<int>& cards, int up, int tc) {
     int hard = 0, low = 0;
     bool ace = false;
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        bj.*kPlayerSlots[i] = text(cards[i]);
+        bj.player.cards[i] = card_of_value(cards[i]);
         hard += cards[i];
         low += cards[i] == 11 ? 1 : cards[i];
         ace = ace || cards[i] == 11;
     }
-    bj.plcrdtot = text(static_cast<long long>(cards.size()));
-    bj.hrdtot = text(hard);
+    bj.player.held = static_cast<std::int16_t>(cards.size());
+    bj.hard = static_cast<std::int16_t>(hard);
     bj.pl_total = static_cast<std::int16_t>(ace && low + 10 <= 21 ? low + 10 : low);
-    bj.sftot = "0";
-    bj.dc1 = text(up);
-    bj.dlcrdtot = up > 0 ? "1" : "0";
-    bj.tcnt = text(tc);
+    bj.soft = 0;
+    bj.dealer.cards[0] = card_of_value(up);
+    bj.dealer.held = up > 0 ? 1 : 0;
+    bj.count.true_count = {tc};
 }
 
 // A hard hand of the given total and card count, no ace.
 void seat_hard(BJ& bj, int total, int up, int tc, int cards = 2) {
     seat(bj, {}, up, tc);
-    bj.plcrdtot = text(cards);
-    bj.hrdtot = text(total);
+    bj.player.held = static_cast<std::int16_t>(cards);
+    bj.hard = static_cast<std::int16_t>(total);
     bj.pl_total = static_cast<std::int16_t>(total);
 }
 
@@ -198,8 +200,8 @@ TEST(HitStand, LeavesTheSoftTotalCurrentAndRefreshesOnce) {
     seat(t.bj, {6, 11}, 10, 0);
     const auto before = t.bj.prob_runs;
     std_opt(t.bj);
-    EXPECT_EQ(t.bj.sftot, "7");
-    EXPECT_EQ(t.bj.Label3, "Soft");
+    EXPECT_EQ(shown(t.bj, "sftot"), "7");
+    EXPECT_EQ(shown(t.bj, "Label3"), "Soft");
     EXPECT_EQ(t.bj.prob_runs, before + 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
 
@@ -14,42 +15,43 @@ using testing::Table;
 
 TEST(Insurance, FromATrueCountOfThreeAgainstAnAce) {
     struct Case {
-        const char* up;
+        Slot up;
         int tc;
         bool shown_before;
         std::string caption;
         bool shown;
     };
     const Case cases[] = {
-        {"11", 2, false, "No Insurance", true},  {"11", 3, false, "Take Insurance", true},
-        {"11", -7, false, "No Insurance", true}, {"11", 9, true, "Take Insurance", true},
-        {"10", 9, false, "Insurance", false},    {"0", 9, false, "Insurance", false},
-        {"10", 0, true, "Insurance", true}, // another up card leaves it as it was
+        {Rank::A, 2, false, "No Insurance", true},  {Rank::A, 3, false, "Take Insurance", true},
+        {Rank::A, -7, false, "No Insurance", true}, {Rank::A, 9, true, "Take Insurance", true},
+        {Rank::T, 9, false, "Insurance", false},    {{}, 9, false, "Insurance", false},
+        {Rank::T, 0, true, "Insurance", true}, // another up card leaves it as it was
     };
     for (const Case& c : cases) {
         Table t;
-        t.bj.dc1 = c.up;
-        t.bj.tcnt = text(c.tc);
+        t.bj.dealer.cards[0] = c.up;
+        t.bj.count.true_count = {c.tc};
         t.bj.visible.insurance = c.shown_before;
         insur(t.bj);
-        EXPECT_EQ(t.bj.ins, c.caption) << c.up << " at tc " << c.tc;
-        EXPECT_EQ(t.bj.visible.insurance, c.shown) << c.up << " at tc " << c.tc;
+        const std::string up = shown(t.bj, "dc1");
+        EXPECT_EQ(shown(t.bj, "ins"), c.caption) << up << " at tc " << c.tc;
+        EXPECT_EQ(t.bj.visible.insurance, c.shown) << up << " at tc " << c.tc;
     }
 }
 
 TEST(Insurance, KeepsFollowingTheCountAcrossPasses) {
     Table t;
-    t.bj.dc1 = "11";
-    t.bj.tcnt = "4";
+    t.bj.dealer.cards[0] = Rank::A;
+    t.bj.count.true_count = {4};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "Take Insurance");
-    t.bj.tcnt = "2";
+    EXPECT_EQ(shown(t.bj, "ins"), "Take Insurance");
+    t.bj.count.true_count = {2};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "No Insurance");
-    t.bj.dc1 = "7"; // the ace taken back, another up card entered
-    t.bj.tcnt = "5";
+    EXPECT_EQ(shown(t.bj, "ins"), "No Insurance");
+    t.bj.dealer.cards[0] = Rank::N7; // the ace taken back, another up card entered
+    t.bj.count.true_count = {5};
     insur(t.bj);
-    EXPECT_EQ(t.bj.ins, "No Insurance");
+    EXPECT_EQ(shown(t.bj, "ins"), "No Insurance");
     EXPECT_TRUE(t.bj.visible.insurance);
 }
 

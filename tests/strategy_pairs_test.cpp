@@ -9,22 +9,25 @@
 
 #include "strategy/strategy.h"
 #include "support/scripted_host.h"
+#include "support/table_helpers.h"
 
 namespace velmora {
 namespace {
 
+using testing::card_of_value;
 using testing::Table;
 
 // A pair against the dealer's up card alone, as the dispatch hands it to a pair table.
 void seat_pair(BJ& bj, int card, int up, int tc) {
-    bj.pc1 = bj.pc2 = text(card);
-    bj.plcrdtot = "2";
-    bj.hrdtot = text(2 * card);
+    bj.player.cards[0] = bj.player.cards[1] = card_of_value(card);
+    bj.player.held = 2;
+    bj.hard = static_cast<std::int16_t>(2 * card);
     bj.pl_total = static_cast<std::int16_t>(card == 11 ? 12 : 2 * card);
-    bj.sftot = card == 11 ? "12" : "0";
-    bj.dc1 = bj.dlrtot = text(up);
-    bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.soft = card == 11 ? 12 : 0;
+    bj.dealer.cards[0] = card_of_value(up);
+    bj.dealer_total = static_cast<std::int16_t>(up);
+    bj.dealer.held = 1;
+    bj.count.true_count = {tc};
 }
 
 // A cell: no split, split at every count, from tc n up, or below tc n.

@@ -15,17 +15,19 @@
 namespace velmora {
 namespace {
 
+using testing::card_of_value;
 using testing::deal;
 using testing::Table;
 
 void seat(BJ& bj, int first, int second, int up, int tc) {
-    bj.pc1 = text(first);
-    bj.pc2 = text(second);
-    bj.plcrdtot = "2";
-    bj.hrdtot = text(first + second);
-    bj.dc1 = bj.dlrtot = text(up);
-    bj.dlcrdtot = "1";
-    bj.tcnt = text(tc);
+    bj.player.cards[0] = card_of_value(first);
+    bj.player.cards[1] = card_of_value(second);
+    bj.player.held = 2;
+    bj.hard = static_cast<std::int16_t>(first + second);
+    bj.dealer.cards[0] = card_of_value(up);
+    bj.dealer_total = static_cast<std::int16_t>(up);
+    bj.dealer.held = 1;
+    bj.count.true_count = {tc};
     bj.resp = "Hit";
     bj.Option1 = Hand::Player;
 }
@@ -89,14 +91,14 @@ TEST(Surrender, SixtySixHandsAndUpCardsSurrenderAndNoOthers) {
 TEST(Surrender, OnlyTwoCardHandsWithTheUpCardIn) {
     Table three;
     seat(three.bj, 10, 6, 10, 10);
-    three.bj.plcrdtot = "3"; // 10, 3 and 3
+    three.bj.player.held = 3; // 10, 3 and 3
     surr(three.bj);
     EXPECT_EQ(three.bj.resp, "Hit");
-    EXPECT_EQ(three.bj.Label22, "");
+    EXPECT_EQ(shown(three.bj, "Label22"), "");
 
     Table no_dealer;
     seat(no_dealer.bj, 10, 6, 0, 10);
-    no_dealer.bj.dlcrdtot = "0";
+    no_dealer.bj.dealer.held = 0;
     surr(no_dealer.bj);
     EXPECT_EQ(no_dealer.bj.resp, "Hit");
 }
@@ -109,7 +111,7 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
     surr(t.bj);
     EXPECT_EQ(t.bj.resp, "Surrender");
-    EXPECT_EQ(t.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
     // The split the pair table offered is declined with the surrender.
     EXPECT_EQ(t.bj.split_cnt, 0);
@@ -119,10 +121,10 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     // A surrender still standing from an earlier pass settles too, before the up card.
     Table earlier;
     seat(earlier.bj, 10, 6, 0, 0);
-    earlier.bj.dlcrdtot = "0";
+    earlier.bj.dealer.held = 0;
     earlier.bj.resp = "Surrender";
     surr(earlier.bj);
-    EXPECT_EQ(earlier.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(earlier.bj, "Label22"), "Srnd");
     EXPECT_EQ(earlier.bj.Option1, Hand::Dealer);
 }
 
@@ -131,33 +133,31 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
 TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
     struct Case {
         const char* what;
-        const char* plcrdtot;
-        int hard;
-        const char* dlcrdtot;
+        std::int16_t plcrdtot, hard, dlcrdtot;
         std::string resp_before, Label22_before, resp, Label22;
     };
     // clang-format off
     const Case cases[] = {
-        {"20 against a drawn 21",            "3", 20, "3", "Stand",     "",     "",          "Lose"},
-        {"16 against a drawn 21",            "3", 16, "3", "Stand",     "",     "",          "Lose"},
-        {"21 against a drawn 21",            "3", 21, "3", "Stand",     "",     "Stand",     ""},
-        {"surrendered, then a drawn 21",     "2", 16, "3", "Stand",     "Srnd", "Stand",     "Srnd"},
-        {"surrendering against a drawn 21",  "2", 16, "3", "Surrender", "",     "Surrender", "Srnd"},
-        {"surrendered, dealer's natural",    "2", 16, "2", "Surrender", "Srnd", "",          "Lose"},
+        {"20 against a drawn 21",            3, 20, 3, "Stand",     "",     "",          "Lose"},
+        {"16 against a drawn 21",            3, 16, 3, "Stand",     "",     "",          "Lose"},
+        {"21 against a drawn 21",            3, 21, 3, "Stand",     "",     "Stand",     ""},
+        {"surrendered, then a drawn 21",     2, 16, 3, "Stand",     "Srnd", "Stand",     "Srnd"},
+        {"surrendering against a drawn 21",  2, 16, 3, "Surrender", "",     "Surrender", "Srnd"},
+        {"surrendered, dealer's natural",    2, 16, 2, "Surrender", "Srnd", "",          "Lose"},
     };
     // clang-format on
     for (const Case& c : cases) {
         Table t;
-        t.bj.plcrdtot = c.plcrdtot;
-        t.bj.hrdtot = text(c.hard);
-        t.bj.dc1 = "10";
-        t.bj.dlcrdtot = c.dlcrdtot;
-        t.bj.dlrtot = "21";
+        t.bj.player.held = c.plcrdtot;
+        t.bj.hard = c.hard;
+        t.bj.dealer.cards[0] = Rank::T;
+        t.bj.dealer.held = c.dlcrdtot;
+        t.bj.dealer_total = 21;
         t.bj.resp = c.resp_before;
-        t.bj.Label22 = c.Label22_before;
+        t.bj.outcome = *outcome_of(c.Label22_before);
         surr(t.bj);
         EXPECT_EQ(t.bj.resp, c.resp) << c.what;
-        EXPECT_EQ(t.bj.Label22, c.Label22) << c.what;
+        EXPECT_EQ(shown(t.bj, "Label22"), c.Label22) << c.what;
     }
 }
 
@@ -176,7 +176,7 @@ void surrender_ten(Table& t, Rank second) {
     card(t.bj, second);
     card(t.bj, Rank::T);
     ASSERT_EQ(t.bj.resp, "Surrender");
-    ASSERT_EQ(t.bj.Label22, "Srnd");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Srnd");
     ASSERT_EQ(t.bj.Option1, Hand::Dealer);
 }
 
@@ -186,11 +186,11 @@ TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
     Table t;
     surrender_ten(t, Rank::N6);
     card(t.bj, Rank::N7); // dealer 17 beats 16
-    EXPECT_EQ(t.bj.Label22, "Srnd");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label12, "1");
     EXPECT_EQ(t.stats.Label6, "0");
-    EXPECT_EQ(t.bj.Label21, "1");
+    EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
 // A player who draws instead of surrendering has not surrendered: from the third card on the hand
@@ -199,9 +199,9 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     Table t;
     surrender_ten(t, Rank::N5);
     deal(t.bj, Hand::Player, {Rank::N6});
-    EXPECT_EQ(t.bj.Label22, "");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::N6}); // 21 against 21
-    EXPECT_EQ(t.bj.Label22, "Push");
+    EXPECT_EQ(shown(t.bj, "Label22"), "Push");
     new_hand(t.bj);
     EXPECT_EQ(t.stats.Label10, "1");
     EXPECT_EQ(t.stats.Label12, "0");
@@ -209,9 +209,9 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     Table back;
     surrender_ten(back, Rank::N6);
     take(back.bj, Hand::Player, 1);
-    EXPECT_EQ(back.bj.Label22, "");
+    EXPECT_EQ(shown(back.bj, "Label22"), "");
     new_hand(back.bj); // refused by the guard as any hand without a dealer's second card
-    EXPECT_EQ(back.bj.Label21, "0");
+    EXPECT_EQ(shown(back.bj, "Label21"), "0");
 }
 
 } // namespace

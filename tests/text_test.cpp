@@ -1,8 +1,10 @@
 // The readings of a field as a number, the two roundings and the display patterns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 
@@ -252,3 +254,51 @@ TEST(TextOf, WholeNumbersPlainOthersToFifteenSignificantDigits) {
 }
 
 } // namespace
+
+// The shown figures are worked out from the double where its fraction lies clearly off the
+// rounding's threshold: every figure the table works out must show what the text patterns show,
+// ties and values a hair off them included.
+TEST(Shown, FiguresShowWhatThePatternsShow) {
+    using velmora::show_rounded;
+    using velmora::Shown;
+    using velmora::Whole;
+    std::vector<double> values;
+    // True counts: running counts over the cards left of up to 8 decks, as the table divides.
+    for (int r = -60; r <= 60; ++r)
+        for (int m = 1; m <= 416; ++m)
+            values.push_back(r / (m / 52.0));
+    // The aces' surplus and the decks left.
+    for (int aces = 0; aces <= 32; ++aces)
+        for (int m = 0; m <= 416; ++m)
+            values.push_back(aces - 4 * (m / 52.0));
+    // The advantage from each rule set's expectation.
+    for (double base : {-0.54, -0.64, -0.74, -0.29, -0.35})
+        for (int t = -30; t <= 30; ++t)
+            values.push_back(base + 0.515 * t);
+    // Ties and their neighbours.
+    for (double tie : {0.5, 0.45, 2.5, -2.5, 1.45, 0.05, 0.15, 0.005, 0.125, 1234.5}) {
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e9));
+    }
+    for (double v : values) {
+        ASSERT_EQ(Whole::of(v).text(), show(v, Pattern::Whole)) << v;
+        ASSERT_EQ(Shown<1>::of(v).text(), show(v, Pattern::OneDecimal)) << v;
+        ASSERT_EQ(Shown<2>::of(v).text(), show(v, Pattern::TwoDecimals)) << v;
+        ASSERT_EQ(Whole::rounded(v, 0).text(), show_rounded(v, 0, Pattern::Whole)) << v;
+        ASSERT_EQ(Whole::rounded(v, 1).text(), show_rounded(v, 1, Pattern::Whole)) << v;
+        ASSERT_EQ(Whole::rounded(v, 1).value(), num(show_rounded(v, 1, Pattern::Whole))) << v;
+    }
+}
+
+TEST(Shown, ReadsBackOnlyTheTextsItShows) {
+    using velmora::Shown;
+    EXPECT_EQ(Shown<1>::of_text("5.8")->digits, 58);
+    EXPECT_EQ(Shown<2>::of_text("-0.54")->value(), -0.54);
+    EXPECT_EQ(Shown<1>::of_text("0")->text(), "0"); // the starting text, before a shoe
+    EXPECT_EQ(Shown<1>::of_text("0.0")->text(), "0.0");
+    EXPECT_NE(Shown<1>::of_text("0"), Shown<1>::of_text("0.0"));
+    for (const char* text : {"", "5.80", "5", "-0.0", "1e2", " 3.5", "x"})
+        EXPECT_FALSE(Shown<1>::of_text(text)) << text;
+    EXPECT_FALSE(velmora::Whole::of_text("-0"));
+}

@@ -30,17 +30,17 @@ TEST(Fix, GivesTheCardBackAndReversesItsTag) {
         deal(t.bj, Hand::Player, {Rank::N9});
         const BJ before = t.bj;
         deal(t.bj, Hand::Player, {r.rank});
-        const std::string hrdtot = t.bj.hrdtot;
+        const std::string hrdtot = shown(t.bj, "hrdtot");
         const unsigned long runs = t.bj.prob_runs;
         fix(t.bj, r.rank);
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
             << r.caption;
         EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15")) << r.caption;
-        EXPECT_EQ(t.bj.rcnt, before.rcnt) << r.caption;
+        EXPECT_EQ(shown(t.bj, "rcnt"), shown(before, "rcnt")) << r.caption;
         EXPECT_EQ(t.bj.run_cnt, before.run_cnt) << r.caption;
         // The card is still in the hand, and no advice pass ran.
-        EXPECT_EQ(t.bj.pc2, r.slot) << r.caption;
-        EXPECT_EQ(t.bj.hrdtot, hrdtot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "pc2"), r.slot) << r.caption;
+        EXPECT_EQ(shown(t.bj, "hrdtot"), hrdtot) << r.caption;
         EXPECT_EQ(t.bj.prob_runs, runs + 1) << r.caption;
         EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep1Message)) << r.caption;
     }
@@ -52,7 +52,7 @@ TEST(Fix, CanRaiseACountAboveAFullShoe) {
     fix(t.bj, Rank::N3);
     EXPECT_EQ(shown(t.bj, "Text12"), "25");
     EXPECT_EQ(shown(t.bj, "Label15"), "313");
-    EXPECT_EQ(t.bj.rcnt, "-1");
+    EXPECT_EQ(shown(t.bj, "rcnt"), "-1");
     EXPECT_EQ(t.bj.run_cnt, -1);
 }
 
@@ -64,7 +64,7 @@ TEST(Fix, RefreshesTheProbabilitiesFromTheRestoredShoe) {
     deal(t.bj, Hand::Player, {Rank::N2}); // wrong: meant for nobody
     fix(t.bj, Rank::N2);
     // The hand still reads 18 (need 3); the shoe holds 309 cards with all 24 twos back.
-    EXPECT_EQ(t.bj.need, "3");
+    EXPECT_EQ(shown(t.bj, "need"), "3");
     EXPECT_EQ(shown(t.bj, "Label15"), "309");
     EXPECT_EQ(shown(t.bj, "safe"), "23.30%"); // aces, twos and threes: 72 of 309
     EXPECT_EQ(shown(t.bj, "bust"), "76.70%"); // 4 to 9 and the 94 tens: 237 of 309
@@ -80,10 +80,10 @@ TEST(Take, LastPlayerCardAgainstTheUpCard) {
     deal(t.bj, Hand::Player, {Rank::N4});
     const BJ before = t.bj;
     take(t.bj, Hand::Player, 2);
-    EXPECT_EQ(t.bj.pc3, "0");
-    EXPECT_EQ(t.bj.plcrdtot, "2");
-    EXPECT_EQ(t.bj.hrdtot, "5");
-    EXPECT_EQ(t.bj.need, "16");
+    EXPECT_EQ(shown(t.bj, "pc3"), "0");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
+    EXPECT_EQ(shown(t.bj, "hrdtot"), "5");
+    EXPECT_EQ(shown(t.bj, "need"), "16");
     EXPECT_EQ(t.bj.pl_total, 5);
     EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep2Message));
     // The shoe and the count still hold the card as dealt.
@@ -91,12 +91,12 @@ TEST(Take, LastPlayerCardAgainstTheUpCard) {
         EXPECT_EQ(shown(t.bj, count_field(r.rank)), shown(before, count_field(r.rank)))
             << r.caption;
     EXPECT_EQ(shown(t.bj, "Label15"), shown(before, "Label15"));
-    EXPECT_EQ(t.bj.rcnt, before.rcnt);
+    EXPECT_EQ(shown(t.bj, "rcnt"), shown(before, "rcnt"));
     // The dealer holds the up card only, so the next card goes back into pc3.
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     card(t.bj, Rank::N5);
-    EXPECT_EQ(t.bj.pc3, "5");
-    EXPECT_EQ(t.bj.plcrdtot, "3");
+    EXPECT_EQ(shown(t.bj, "pc3"), "5");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "3");
 }
 
 TEST(Take, WithTheDealerHoldingTwoCardsTheDealerStaysSelected) {
@@ -106,7 +106,7 @@ TEST(Take, WithTheDealerHoldingTwoCardsTheDealerStaysSelected) {
     deal(t.bj, Hand::Dealer, {Rank::N7, Rank::N9});
     deal(t.bj, Hand::Player, {Rank::N4});
     take(t.bj, Hand::Player, 2);
-    EXPECT_EQ(t.bj.plcrdtot, "2");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "2");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
 }
 
@@ -117,10 +117,10 @@ TEST(Take, DealerHoleCard) {
     deal(t.bj, Hand::Dealer, {Rank::N7, Rank::N9});
     t.bj.Option1 = Hand::Dealer;
     take(t.bj, Hand::Dealer, 1);
-    EXPECT_EQ(t.bj.Text21, "0");
-    EXPECT_EQ(t.bj.dc1, "7");
-    EXPECT_EQ(t.bj.dlcrdtot, "1");
-    EXPECT_EQ(t.bj.dlrtot, "7");
+    EXPECT_EQ(shown(t.bj, "Text21"), "0");
+    EXPECT_EQ(shown(t.bj, "dc1"), "7");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "1");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "7");
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     EXPECT_THAT(t.host.messages, ElementsAre(kUndoStep2Message));
 }
@@ -131,9 +131,9 @@ TEST(Take, LastOfEightCards) {
     deal(t.bj, Hand::Dealer,
          {Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::N2, Rank::N3, Rank::N3, Rank::N4});
     take(t.bj, Hand::Dealer, 7);
-    EXPECT_EQ(t.bj.Text37, "0");
-    EXPECT_EQ(t.bj.dlcrdtot, "7");
-    EXPECT_EQ(t.bj.dlrtot, "16");
+    EXPECT_EQ(shown(t.bj, "Text37"), "0");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "7");
+    EXPECT_EQ(shown(t.bj, "dlrtot"), "16");
 }
 
 TEST(Take, RefusesAnEmptySlotOrACardBeforeTheLast) {
@@ -164,8 +164,8 @@ TEST(Take, EmptyHandNeverGoesBelowZeroCards) {
     icount(t.bj);
     take(t.bj, Hand::Dealer, 0);
     take(t.bj, Hand::Player, 0);
-    EXPECT_EQ(t.bj.dlcrdtot, "0");
-    EXPECT_EQ(t.bj.plcrdtot, "0");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "0");
+    EXPECT_EQ(shown(t.bj, "plcrdtot"), "0");
     EXPECT_THAT(t.host.messages, ElementsAre(kTakeEmptyMessage, kTakeEmptyMessage));
 }
 
@@ -202,10 +202,10 @@ TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N9});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::T});
-    ASSERT_EQ(t.bj.Label22, "Lose");
+    ASSERT_EQ(shown(t.bj, "Label22"), "Lose");
     take(t.bj, Hand::Dealer, 1);
-    EXPECT_EQ(t.bj.Label22, "");
-    EXPECT_EQ(t.bj.dlcrdtot, "1");
+    EXPECT_EQ(shown(t.bj, "Label22"), "");
+    EXPECT_EQ(shown(t.bj, "dlcrdtot"), "1");
 
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::T});
     ASSERT_EQ(t.bj.dbst_cnt, 1);
@@ -213,7 +213,7 @@ TEST(Take, TheDealersCardTakenBackTakesItsOutcomeAndBustWithIt) {
     EXPECT_EQ(t.bj.dbst_cnt, 0);
     deal(t.bj, Hand::Dealer, {Rank::N2});
     EXPECT_EQ(t.bj.dbst_cnt, 0);
-    EXPECT_EQ(t.bj.Label22, "Win"); // 19 against 17
+    EXPECT_EQ(shown(t.bj, "Label22"), "Win"); // 19 against 17
 }
 
 // A dealer natural stays counted while a later card is taken back, and goes with its own cards.

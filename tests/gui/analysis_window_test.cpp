@@ -82,7 +82,7 @@ TEST_F(AnalysisTest, OpensAndClosesByKeyButtonAndCloseBox) {
 
     // The table's keys work from the analysis window too.
     press(Qt::Key_T, &window());
-    EXPECT_EQ(table().pc1, "10");
+    EXPECT_EQ(velmora::shown(table(), "pc1"), "10");
     expect_captions_fit(window());
 }
 
@@ -168,7 +168,8 @@ TEST_F(AnalysisTest, RoundValueShowsOnlyForTheShoeOnTheTable) {
     ASSERT_EQ(analysis_rules(d().shell().rules()).max_hands, 2);
     click("analysis");
     EXPECT_EQ(label("round_value"), "Next round, exact: being computed...");
-    EXPECT_EQ(label("round_estimate"), "Program's estimate (BSE): " + table().advant + "%");
+    EXPECT_EQ(label("round_estimate"),
+              "Program's estimate (BSE): " + velmora::shown(table(), "advant") + "%");
     const std::string fresh = exact_round();
     wait_for_round();
     EXPECT_EQ(label("round_value"), fresh);
@@ -189,7 +190,7 @@ TEST_F(AnalysisTest, RoundValueShowsOnlyForTheShoeOnTheTable) {
     EXPECT_EQ(label("round_value"), "Next round, exact: after this round");
     // Taking the card back returns to the shoe the value was asked for.
     QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(table().pc1, "0");
+    ASSERT_EQ(velmora::shown(table(), "pc1"), "0");
     wait_for_round();
     EXPECT_EQ(label("round_value"), next);
 }

@@ -205,7 +205,7 @@ TEST_F(GuiTest, SplitKeysFollowTheHandInPlay) {
     EXPECT_FALSE(table().visible.hand2);
     EXPECT_EQ(shown("splitHand"), "");
     QTest::keyClicks(&main(), "d9"); // the dealer's 19
-    EXPECT_EQ(table().split_res1, "Lose");
+    EXPECT_STREQ(word(table().split_res1), "Lose");
     EXPECT_EQ(shown("Label22"), "Win");
 
     // Shift+X declines the next pair's split.

@@ -127,7 +127,7 @@ protected:
         for (const RankRow& r : kRanks)
             if (name == r.button) return 40;
         // A settled hand is mostly closed at once, as at the table.
-        if (name == "Command2") return table().Label22.empty() ? 20 : 300;
+        if (name == "Command2") return table().outcome == Outcome::None ? 20 : 300;
         // The split buttons show only while they can be used.
         if (name == "Command4" || name == "nosplit" || name.rfind("hnd", 0) == 0) return 150;
         if (name == "accept" || name == "cancel") return 10;
@@ -290,7 +290,7 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
         if (d().shell().windows().ended) {
             // Exit was answered OK: everything is gone, and the user starts the program again.
             ASSERT_EQ(ended, 1);
-            hands += static_cast<long>(num(table().Label21));
+            hands += static_cast<long>(table().hands_sess);
             for (QWidget* w : {static_cast<QWidget*>(&rules()), static_cast<QWidget*>(&main()),
                                static_cast<QWidget*>(&stats())})
                 ASSERT_FALSE(w->isVisible()) << w->objectName().toStdString();
@@ -303,7 +303,7 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsLeaveEveryControlShowingItsRecord) {
         }
     }
 
-    hands += static_cast<long>(num(table().Label21));
+    hands += static_cast<long>(table().hands_sess);
     // The run went where a user goes: hands played out and split, every kind of box answered,
     // the program ended and started again.
     EXPECT_GT(programs, 1);

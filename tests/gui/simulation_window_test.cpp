@@ -179,8 +179,8 @@ TEST_F(SimulationTest, ARunShowsItsProgressLeavesTheTableFreeAndCancelKeepsWhatI
     EXPECT_TRUE(shown("progress"));
     // The table takes cards meanwhile.
     clicks({"ten", "six"});
-    EXPECT_EQ(table().pc1, "10");
-    EXPECT_EQ(table().pc2, "6");
+    EXPECT_EQ(velmora::shown(table(), "pc1"), "10");
+    EXPECT_EQ(velmora::shown(table(), "pc2"), "6");
     const QDeadlineTimer deadline(60000);
     while (text("progressText").find(" rounds a second") == std::string::npos &&
            !deadline.hasExpired())

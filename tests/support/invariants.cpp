@@ -118,10 +118,6 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
          {&bj.hands_shoe, &bj.hands_sess, &bj.dbj_cnt, &bj.dbst_cnt, &bj.split_cnt})
         if (*count < 0) fail("a counter is negative");
     // The hands counted are the ones shown.
-    if (bj.hands_shoe != static_cast<long long>(num(shown(bj, "Label19"))))
-        fail("hands_shoe " + text(bj.hands_shoe) + " differs from Label19 " + shown(bj, "Label19"));
-    if (bj.hands_sess != static_cast<long long>(num(shown(bj, "Label21"))))
-        fail("hands_sess " + text(bj.hands_sess) + " differs from Label21 " + shown(bj, "Label21"));
 
     // The session statistics add up.
     const Stats& s = bj.stats();
@@ -167,7 +163,7 @@ std::vector<std::string> check_messages(const Snapshot& before, const BJ& after,
 void DealerBusts::check(const BJ& bj, std::vector<std::string>& broken) {
     bool empty = true;
     for (std::size_t i = 0; i < 8; ++i)
-        empty = empty && bj.*kPlayerSlots[i] == "0" && bj.*kDealerSlots[i] == "0";
+        empty = empty && !bj.player.cards[i] && !bj.dealer.cards[i];
     // Between two empty tables there is at most one hand. Reset All may zero the count.
     if (empty || bj.dbst_cnt < at_hand_start) {
         at_hand_start = bj.dbst_cnt;

@@ -25,6 +25,14 @@ inline void deal(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
     }
 }
 
+// The card that counts v in a hand (an ace 11); none for 0, for a test that seats a hand by its
+// values.
+inline Slot card_of_value(int v) {
+    for (const RankRow& r : kRanks)
+        if (r.value == v) return r.rank;
+    return std::nullopt;
+}
+
 // As deal, each card followed by the demoted-total refresh that closes every hit/stand advice,
 // so the hand reads the same whichever strategy tables are linked.
 inline void deal_counting_aces(BJ& bj, Hand hand, std::initializer_list<Rank> ranks) {
@@ -77,7 +85,7 @@ inline void expect_round_cleared(const BJ& bj) {
     EXPECT_EQ(bj.hnd1_done, 0);
     EXPECT_EQ(bj.hnd2_done, 0);
     for (const auto& r : kSplitResultVars)
-        EXPECT_EQ(bj.*r.member, "") << r.name;
+        EXPECT_EQ(bj.*r.member, Outcome::None) << r.name;
 }
 
 } // namespace velmora::testing

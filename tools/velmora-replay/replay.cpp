@@ -505,7 +505,7 @@ std::string Driver::dump() {
     for (const auto& v : kCounterVars)
         vars[v.name] = bj.*v.member;
     for (const auto& v : kSplitResultVars)
-        vars[v.name] = bj.*v.member;
+        vars[v.name] = word(bj.*v.member);
     // bse_val goes last, written by hand: JSON libraries print the shortest form, the dump
     // promises 17 significant digits.
     std::string vars_text = json_text(vars);

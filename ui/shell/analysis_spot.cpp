@@ -5,16 +5,10 @@
 namespace velmora {
 namespace {
 
-// A hand slot's text as a card: "11" is an ace, "10" a ten-valued card, "2" .. "9" themselves;
-// "0" (or anything else) is no card.
-std::optional<analysis::Card> slot_card(const std::string& slot) {
-    const auto v = parse_number(slot);
-    if (!v) return std::nullopt;
-    if (*v == 11) return analysis::Card::A;
-    if (*v == 10) return analysis::Card::T;
-    if (*v >= 2 && *v <= 9 && *v == std::floor(*v))
-        return analysis::card_of(static_cast<char>('0' + static_cast<int>(*v)));
-    return std::nullopt;
+// A hand slot's card as the analysis names it.
+std::optional<analysis::Card> slot_card(Slot slot) {
+    if (!slot) return std::nullopt;
+    return analysis::card_of(row(*slot).key);
 }
 
 } // namespace
@@ -47,11 +41,11 @@ std::optional<analysis::Shoe> analysis_shoe(const BJ& bj) {
 }
 
 std::optional<analysis::Spot> analysis_spot(const BJ& bj) {
-    const auto up = slot_card(bj.dc1);
-    if (!up || slot_card(bj.Text21)) return std::nullopt;
+    const auto up = slot_card(bj.dealer.cards[0]);
+    if (!up || bj.dealer.cards[1]) return std::nullopt;
     analysis::Spot spot;
-    for (auto slot : kPlayerSlots) {
-        const auto c = slot_card(bj.*slot);
+    for (Slot slot : bj.player.cards) {
+        const auto c = slot_card(slot);
         if (!c) break;
         spot.player.push_back(*c);
     }

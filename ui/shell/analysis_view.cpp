@@ -68,9 +68,9 @@ bool operator==(const RoundKey& a, const RoundKey& b) {
 }
 
 std::optional<RoundKey> round_key(const BJ& bj) {
-    for (const Slots* hand : {&kPlayerSlots, &kDealerSlots})
-        for (auto slot : *hand)
-            if (num(bj.*slot) != 0) return std::nullopt;
+    for (const HandCards* hand : {&bj.player, &bj.dealer})
+        for (Slot slot : hand->cards)
+            if (slot) return std::nullopt;
     const auto shoe = analysis_shoe(bj);
     if (!shoe) return std::nullopt;
     return RoundKey{*shoe, analysis_rules(bj.rules())};
@@ -126,13 +126,13 @@ const char* play_word(analysis::Play play) {
 const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book) {
     AnalysisView& v = view_;
     v.round = round_text(book.figure(bj));
-    v.estimate = "Program's estimate (BSE): " + (bj.advant.empty() ? "-" : bj.advant + "%");
+    v.estimate = "Program's estimate (BSE): " + bj.count.advantage.text() + "%";
 
     const auto spot = analysis_spot(bj);
     if (!spot) {
         spot_.reset();
         v.spot = false;
-        v.status = num(bj.*kDealerSlots[1]) != 0 ? kDealerHasPlayed : kWaitingForSpot;
+        v.status = bj.dealer.cards[1] ? kDealerHasPlayed : kWaitingForSpot;
         v.hand.clear();
         return v;
     }

@@ -6,7 +6,7 @@ namespace velmora {
 namespace {
 
 bool holds_cards(const BJ& t) {
-    return num(t.plcrdtot) > 0 || num(t.dlcrdtot) > 0;
+    return t.player.held > 0 || t.dealer.held > 0;
 }
 
 std::size_t heap_of(const std::string& s) {
@@ -19,19 +19,19 @@ void RoundLog::start_round(const BJ& before) {
     in_play_ = journal::Round{};
     in_play_.shoe = session_shoe(before);
     in_play_.running_count = before.run_cnt;
-    in_play_.true_count = num(before.tcnt);
+    in_play_.true_count = before.count.true_count.value();
     in_play_.bet = before.bet;
     const auto bet = parse_number(before.bet);
     const auto unit = parse_number(before.rules().minbet);
     in_play_.bet_units = bet && unit && *unit > 0 ? *bet / *unit : 1;
-    in_play_.advantage = num(before.advant);
+    in_play_.advantage = before.count.advantage.value();
     in_play_.exact_value = exact_value_;
     player_hand_ = hands_used_ = 1;
     doubled_ = {};
 }
 
 void RoundLog::add_card(char rank, int hand, const BJ& after) {
-    in_play_.cards.push_back({rank, hand, after.run_cnt, num(after.tcnt)});
+    in_play_.cards.push_back({rank, hand, after.run_cnt, after.count.true_count.value()});
 }
 
 void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, const Done& done,
@@ -121,7 +121,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, co
 
 void RoundLog::note_advice(const BJ& after) {
     // The player decides on a hand of two cards or more while the dealer shows the up card alone.
-    if (after.resp.empty() || num(after.dlcrdtot) != 1 || num(after.plcrdtot) < 2) return;
+    if (after.resp.empty() || after.dealer.held != 1 || after.player.held < 2) return;
     const auto& advice = in_play_.advice;
     if (!advice.empty() && advice.back().text == after.resp && advice.back().hand == player_hand_)
         return;
@@ -131,8 +131,8 @@ void RoundLog::note_advice(const BJ& after) {
 void RoundLog::rebuild_hands(const BJ& table) {
     // The hands completed with their H buttons carry their own results; the hand in the slots
     // has the table's outcome.
-    const std::array<const std::string*, 3> split_results{&table.split_res1, &table.split_res2,
-                                                          &table.split_res3};
+    const std::array<Outcome, 3> split_results{table.split_res1, table.split_res2,
+                                               table.split_res3};
     in_play_.hands.assign(static_cast<std::size_t>(hands_used_), journal::PlayerHand{});
     in_play_.dealer.clear();
     for (const auto& c : in_play_.cards) {
@@ -145,9 +145,9 @@ void RoundLog::rebuild_hands(const BJ& table) {
         auto& hand = in_play_.hands[static_cast<std::size_t>(k - 1)];
         hand.doubled = doubled_[static_cast<std::size_t>(k - 1)];
         if (k < player_hand_ && k <= 3)
-            hand.outcome = *split_results[static_cast<std::size_t>(k - 1)];
+            hand.outcome = word(split_results[static_cast<std::size_t>(k - 1)]);
         else if (k == player_hand_)
-            hand.outcome = table.Label22;
+            hand.outcome = word(table.outcome);
     }
 }
 

@@ -56,6 +56,27 @@ void put(std::string& out, const Chance& c) {
     put(out, c.text());
 }
 
+// A figure as the text it shows, as the lines have always held it.
+template <int Decimals> void put(std::string& out, const Shown<Decimals>& figure) {
+    put(out, figure.text());
+}
+
+// A hand slot as the text it shows: "0" when empty.
+void put(std::string& out, const Slot& slot) {
+    out += slot ? row(*slot).slot : "0";
+}
+
+// The labels as the texts they show, as the lines have always held them.
+void put(std::string& out, HandKind k) {
+    out += k == HandKind::Soft ? "Soft" : "Hard";
+}
+void put(std::string& out, InsuranceAdvice a) {
+    put(out, std::string(shown_insurance(a)));
+}
+void put(std::string& out, Outcome o) {
+    put(out, std::string(word(o)));
+}
+
 void put(std::string& out, char c) {
     put(out, std::string(1, c));
 }
@@ -173,6 +194,55 @@ bool get(std::string_view in, Chance& c) {
     const auto read = Chance::of_text(s);
     if (!read) return false;
     c = *read;
+    return true;
+}
+
+template <int Decimals> bool get(std::string_view in, Shown<Decimals>& figure) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = Shown<Decimals>::of_text(s);
+    if (!read) return false;
+    figure = *read;
+    return true;
+}
+
+bool get(std::string_view in, Slot& slot) {
+    if (in == "0") {
+        slot.reset();
+        return true;
+    }
+    for (const RankRow& r : kRanks)
+        if (in == r.slot) {
+            slot = r.rank;
+            return true;
+        }
+    return false;
+}
+
+bool get(std::string_view in, HandKind& k) {
+    if (in != "Hard" && in != "Soft") return false;
+    k = in == "Soft" ? HandKind::Soft : HandKind::Hard;
+    return true;
+}
+
+bool get(std::string_view in, InsuranceAdvice& a) {
+    std::string s;
+    if (!get(in, s)) return false;
+    for (const auto known :
+         {InsuranceAdvice::None, InsuranceAdvice::Decline, InsuranceAdvice::Take})
+        if (s == shown_insurance(known)) {
+            a = known;
+            return true;
+        }
+    return false;
+}
+
+bool get(std::string_view in, Outcome& o) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = outcome_of(s);
+    if (!read) return false;
+    o = *read;
     return true;
 }
 

@@ -44,44 +44,34 @@ public:
             v("table", count_field(r.rank), t.shoe_left[static_cast<std::size_t>(r.rank)]);
         v("table", "Label15", t.cards_left);
         v("table", "Label17", t.Label17);
-        v("table", "rcnt", t.rcnt);
-        v("table", "tcnt", t.tcnt);
-        v("table", "rdx", t.rdx);
-        v("table", "asc", t.asc);
-        v("table", "arc", t.arc);
-        v("table", "atc", t.atc);
-        v("table", "advant", t.advant);
+        v("table", "rcnt", t.count.running);
+        v("table", "tcnt", t.count.true_count);
+        v("table", "rdx", t.count.decks);
+        v("table", "asc", t.count.aces);
+        v("table", "arc", t.count.ace_running);
+        v("table", "atc", t.count.ace_true);
+        v("table", "advant", t.count.advantage);
         v("table", "bet", t.bet);
-        v("table", "pc1", t.pc1);
-        v("table", "pc2", t.pc2);
-        v("table", "pc3", t.pc3);
-        v("table", "pc4", t.pc4);
-        v("table", "Text18", t.Text18);
-        v("table", "Text19", t.Text19);
-        v("table", "Text2", t.Text2);
-        v("table", "Text3", t.Text3);
-        v("table", "dc1", t.dc1);
-        v("table", "Text21", t.Text21);
-        v("table", "Text22", t.Text22);
-        v("table", "Text23", t.Text23);
-        v("table", "Text24", t.Text24);
-        v("table", "Text4", t.Text4);
-        v("table", "Text36", t.Text36);
-        v("table", "Text37", t.Text37);
-        v("table", "plcrdtot", t.plcrdtot);
-        v("table", "dlcrdtot", t.dlcrdtot);
-        v("table", "hrdtot", t.hrdtot);
-        v("table", "sftot", t.sftot);
+        // The hands' lines keep the names of the fields that showed them, with the texts shown.
+        for (std::size_t i = 0; i < 8; ++i)
+            v("table", kPlayerSlotFields[i], t.player.cards[i]);
+        for (std::size_t i = 0; i < 8; ++i)
+            v("table", kDealerSlotFields[i], t.dealer.cards[i]);
+        v("table", "plcrdtot", t.player.held);
+        v("table", "dlcrdtot", t.dealer.held);
+        v("table", "hrdtot", t.hard);
+        v("table", "sftot", t.soft);
         v("table", "need", t.need);
-        v("table", "dlrtot", t.dlrtot);
+        v("table", "dlrtot", t.dealer_total);
         v("table", "safe", t.hit_safe);
         v("table", "bust", t.hit_bust);
-        v("table", "Label3", t.Label3);
+        v("table", "Label3", t.hand_kind);
         v("table", "resp", t.resp);
-        v("table", "ins", t.ins);
-        v("table", "Label22", t.Label22);
-        v("table", "Label19", t.Label19);
-        v("table", "Label21", t.Label21);
+        v("table", "ins", t.insurance);
+        v("table", "Label22", t.outcome);
+        // The hands counted, as the labels showed them and again as numbers below.
+        v("table", "Label19", t.hands_shoe);
+        v("table", "Label21", t.hands_sess);
         v("table", "Label24", t.Label24);
         v("table", "Option1", t.Option1);
         for (const VisibleFlag& f : kVisibleFlags)
