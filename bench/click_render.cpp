@@ -91,26 +91,26 @@ struct Counters {
             if (std::sscanf(text.data(), "%llu %llu", &run, &wait) == 2)
                 c.queued = static_cast<double>(wait) / 1e6;
         }
-        c.sleeps = sleeps_so_far();
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        c.sleeps = u.ru_nvcsw;
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         c.on_core = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
         return c;
     }
-    static long sleeps_so_far() {
-        rusage u{};
-        getrusage(RUSAGE_THREAD, &u);
-        return u.ru_nvcsw;
-    }
 };
 struct Timed {
     double ms = 0, on_core = 0, queued = 0;
-    bool slept = false; // in the kernel, at least once
+    double queued_to_wake = 0; // of `queued`, before the thread woke from its pause
+    bool slept = false;        // in the kernel, at least once
     double rest() const { return std::max(0.0, ms - on_core - queued); }
 };
-Timed timed(Clock::duration took, const Counters& before, const Counters& after) {
+// From `before` the pause, `woke` after it and `after` the work.
+Timed timed(Clock::duration took, const Counters& before, const Counters& woke,
+            const Counters& after) {
     return {std::chrono::duration<double, std::milli>(took).count(), after.on_core - before.on_core,
-            after.queued - before.queued, after.sleeps > before.sleeps};
+            after.queued - before.queued, woke.queued - before.queued, after.sleeps > woke.sleeps};
 }
 
 // One click with the left button in the middle of a button, or the button's key pressed on the
@@ -119,13 +119,13 @@ Timed timed(Clock::duration took, const Counters& before, const Counters& after)
 // counts.
 Timed timed_click(QWidget& window, QAbstractButton& button, Render render,
                   Qt::Key key = Qt::Key_unknown, Clock::duration pause = {}) {
-    Counters before = Counters::now();
+    const Counters before = Counters::now();
     auto start = Clock::now();
     if (pause > Clock::duration::zero()) {
         start += pause;
         std::this_thread::sleep_until(start);
-        before.sleeps = Counters::sleeps_so_far(); // not the pause's own
     }
+    const Counters woke = Counters::now();
     if (key != Qt::Key_unknown)
         QTest::keyClick(&window, key);
     else
@@ -135,7 +135,7 @@ Timed timed_click(QWidget& window, QAbstractButton& button, Render render,
     else if (render == Render::Update)
         QCoreApplication::processEvents();
     const auto end = Clock::now();
-    return timed(end - start, before, Counters::now());
+    return timed(end - start, before, woke, Counters::now());
 }
 
 QAbstractButton& button_in(QWidget& window, const char* name) {
@@ -245,13 +245,13 @@ std::vector<Timed> fixed_work(int times, bool simulating, Clock::duration pause)
     std::vector<Timed> ms;
     std::uint64_t x = 1;
     for (int i = 0; i < times; ++i) {
-        Counters before = Counters::now();
+        const Counters before = Counters::now();
         const auto start = Clock::now() + pause;
         std::this_thread::sleep_until(start);
-        before.sleeps = Counters::sleeps_so_far();
+        const Counters woke = Counters::now();
         for (int k = 0; k < 500'000; ++k)
             x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-        ms.push_back(timed(Clock::now() - start, before, Counters::now()));
+        ms.push_back(timed(Clock::now() - start, before, woke, Counters::now()));
         QCoreApplication::processEvents();
     }
     if (x == 42) std::printf(" "); // keeps the arithmetic
@@ -431,8 +431,8 @@ void report_parts(const std::string& what, const std::vector<Timed>& t) {
     slowest.resize(std::min<std::size_t>(3, slowest.size()));
     std::printf("    the slowest:");
     for (const Timed& x : slowest)
-        std::printf("  %.1f = %.1f on a core + %.1f waiting + %.1f rest%s;", x.ms, x.on_core,
-                    x.queued, x.rest(), x.slept ? " (slept)" : "");
+        std::printf("  %.1f = %.1f on a core + %.1f waiting (%.1f to wake) + %.1f rest%s;", x.ms,
+                    x.on_core, x.queued, x.queued_to_wake, x.rest(), x.slept ? " (slept)" : "");
     std::printf("\n");
 }
 
