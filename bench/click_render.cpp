@@ -12,20 +12,24 @@
 // random whole hands are played and every card click, and every card key, is timed to the table
 // rendered and to both windows rendered. With "analysis", only the clicks and keys with the
 // analysis window open are timed. The clicks are timed one by one and their median, 90th and
-// 99th percentiles and slowest printed.
+// 99th percentiles and slowest printed. The program keeps its journal, as a player's run does,
+// in a folder of its own for each sequence of clicks.
 //
 // With a simulation running on every core but one, the main window's clicks are timed again,
 // beside the same clicks without one, back to back and 5 ms apart (the thread asleep in between,
-// as between a player's clicks, so that its wake-up counts), each split into its time on a core
-// and its time waiting for one; the clicks during which the simulation window drew its progress
-// are shown apart, and so is a progress report alone. A fixed piece of arithmetic timed the same
-// way shows what the machine itself adds. `--simulating` runs this part alone:
+// as between a player's clicks, so that its wake-up counts), each split into its time on a core,
+// its time waiting in a core's queue, and the rest (asleep in the kernel, e.g. for the disk, or
+// taken by the host of a virtual machine), with the slowest three taken apart; the clicks during
+// which the simulation window drew its progress are shown apart, and so is a progress report
+// alone. A fixed piece of arithmetic timed the same way shows what the machine itself adds.
+// `--simulating` runs this part alone:
 //
 //     QT_QPA_PLATFORM=offscreen bench/velmora-click-render 4000 --simulating
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -34,10 +38,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "rules/rules.h"
@@ -64,27 +72,60 @@ Figures figures(std::vector<double> ms) {
     return {median, ms[(n * 9) / 10], ms[(n * 99) / 100], ms.back()};
 }
 
-// The time this thread has run on a core, in milliseconds: what a click took beyond it, it
-// waited for a core.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+// Where a timed stretch's time went, in milliseconds: on a core (the thread's CPU time, which
+// leaves out what the host of a virtual machine takes), waiting in a core's queue, and the rest:
+// asleep in the kernel (a flush to the disk, a lock) or taken by the host. A thread's counters,
+// read before and after.
+struct Counters {
+    double on_core = 0, queued = 0;
+    long sleeps = 0;
+    // The CPU time last, so that reading the rest is not counted in it.
+    static Counters now() {
+        Counters c;
+        // Time run and time waited in the queue, in nanoseconds: this thread's, as the file was
+        // opened on the thread that times.
+        static const int schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY);
+        std::array<char, 96> text{};
+        if (::pread(schedstat, text.data(), text.size() - 1, 0) > 0) {
+            unsigned long long run = 0, wait = 0;
+            if (std::sscanf(text.data(), "%llu %llu", &run, &wait) == 2)
+                c.queued = static_cast<double>(wait) / 1e6;
+        }
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        c.sleeps = u.ru_nvcsw;
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        c.on_core = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+        return c;
+    }
+};
+struct Timed {
+    double ms = 0, on_core = 0, queued = 0;
+    double queued_to_wake = 0; // of `queued`, before the thread woke from its pause
+    bool slept = false;        // in the kernel, at least once
+    double rest() const { return std::max(0.0, ms - on_core - queued); }
+};
+// From `before` the pause, `woke` after it and `after` the work.
+Timed timed(Clock::duration took, const Counters& before, const Counters& woke,
+            const Counters& after) {
+    return {std::chrono::duration<double, std::milli>(took).count(), after.on_core - before.on_core,
+            after.queued - before.queued, woke.queued - before.queued, after.sleeps > woke.sleeps};
 }
-double last_click_cpu_ms = 0; // of the last timed click
 
 // One click with the left button in the middle of a button, or the button's key pressed on the
 // window, then the window rendered. With a pause the thread sleeps first, as it does between a
 // player's clicks, and the click is timed from the moment it was due, so that a late wake-up
 // counts.
-double timed_click(QWidget& window, QAbstractButton& button, Render render,
-                   Qt::Key key = Qt::Key_unknown, Clock::duration pause = {}) {
+Timed timed_click(QWidget& window, QAbstractButton& button, Render render,
+                  Qt::Key key = Qt::Key_unknown, Clock::duration pause = {}) {
+    const Counters before = Counters::now();
     auto start = Clock::now();
     if (pause > Clock::duration::zero()) {
         start += pause;
         std::this_thread::sleep_until(start);
     }
-    const double cpu = cpu_ms();
+    const Counters woke = Counters::now();
     if (key != Qt::Key_unknown)
         QTest::keyClick(&window, key);
     else
@@ -94,8 +135,7 @@ double timed_click(QWidget& window, QAbstractButton& button, Render render,
     else if (render == Render::Update)
         QCoreApplication::processEvents();
     const auto end = Clock::now();
-    last_click_cpu_ms = cpu_ms() - cpu;
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return timed(end - start, before, woke, Counters::now());
 }
 
 QAbstractButton& button_in(QWidget& window, const char* name) {
@@ -123,11 +163,13 @@ void fail_on_message_boxes() {
     timer->start(50);
 }
 
-// The real program's windows on a store in memory, with the rules accepted and the main window
-// shown.
+// The real program's windows on a store in memory and a journal in a folder of its own, with the
+// rules accepted and the main window shown.
 struct Program {
+    QTemporaryDir folder;
     velmora::MemoryStore store;
-    velmora::ui::Desktop desktop{store, [](const QString&) {}};
+    velmora::ui::Desktop desktop{store, [](const QString&) {},
+                                 folder.filePath("journal.sqlite").toStdString()};
     Program() {
         desktop.start();
         QTest::mouseClick(&button_in(desktop.rules_window(), "accept"), Qt::LeftButton);
@@ -148,19 +190,14 @@ struct Program {
     }
 };
 
-// What the clicks' times were made of: the clicks during which the simulation window drew a
-// progress report, by their place, and each click's time on a core.
-struct Noted {
-    std::vector<std::size_t> reported;
-    std::vector<double> cpu_ms;
-};
-
 // Each round is a complete hand with no question in it: the dealer's ten, the player's ten and
 // seven, the dealer's seven, New Hand; the shoe is set up again every ten rounds so that no rank
-// runs out. Only the four rank clicks are timed.
-std::vector<double> program_clicks(int clicks, Render render, bool by_key = false,
-                                   bool simulating = false, Noted* noted = nullptr,
-                                   Clock::duration pause = {}) {
+// runs out. Only the four rank clicks are timed. `reported` gets the places of the clicks during
+// which the simulation window drew a progress report.
+std::vector<Timed> program_clicks(int clicks, Render render, bool by_key = false,
+                                  bool simulating = false,
+                                  std::vector<std::size_t>* reported = nullptr,
+                                  Clock::duration pause = {}) {
     Program program;
     velmora::ui::MainWindow& window = program.desktop.main_window();
     const QLabel* progress = simulating ? &program.simulate() : nullptr;
@@ -168,7 +205,7 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
     auto click = [&](const char* name) {
         QTest::mouseClick(&button_in(window, name), Qt::LeftButton);
     };
-    std::vector<double> ms;
+    std::vector<Timed> ms;
     ms.reserve(static_cast<std::size_t>(clicks));
     auto card = [&](const char* hand, const char* rank) {
         click(hand);
@@ -178,11 +215,8 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
                                                               : Qt::Key_7;
         const QString before = progress != nullptr ? progress->text() : QString();
         ms.push_back(timed_click(window, button_in(window, rank), render, key, pause));
-        if (noted != nullptr) {
-            noted->cpu_ms.push_back(last_click_cpu_ms);
-            if (progress != nullptr && progress->text() != before)
-                noted->reported.push_back(ms.size() - 1);
-        }
+        if (reported != nullptr && progress != nullptr && progress->text() != before)
+            reported->push_back(ms.size() - 1);
     };
     for (int round = 0; static_cast<int>(ms.size()) < clicks; ++round) {
         if (round % 10 == 0) click("Command1");
@@ -202,18 +236,22 @@ std::vector<double> program_clicks(int clicks, Render render, bool by_key = fals
 }
 
 // The machine's part: the same piece of arithmetic, about as long as a click, timed over and
-// over while a simulation runs (or not). What its slowest times show came from the machine (other
-// programs, the host of a virtual machine), not from the program.
-std::vector<double> fixed_work(int times, bool simulating) {
+// over while a simulation runs (or not), with the pause of the clicks before each. What its
+// slowest times show came from the machine (other programs, the host of a virtual machine), not
+// from the program.
+std::vector<Timed> fixed_work(int times, bool simulating, Clock::duration pause) {
     Program program;
     if (simulating) program.simulate();
-    std::vector<double> ms;
+    std::vector<Timed> ms;
     std::uint64_t x = 1;
     for (int i = 0; i < times; ++i) {
-        const auto start = Clock::now();
+        const Counters before = Counters::now();
+        const auto start = Clock::now() + pause;
+        std::this_thread::sleep_until(start);
+        const Counters woke = Counters::now();
         for (int k = 0; k < 500'000; ++k)
             x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(timed(Clock::now() - start, before, woke, Counters::now()));
         QCoreApplication::processEvents();
     }
     if (x == 42) std::printf(" "); // keeps the arithmetic
@@ -355,14 +393,47 @@ std::vector<double> bare_clicks(int clicks, Render render) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(clicks));
     for (int i = 0; i < clicks; ++i)
-        ms.push_back(timed_click(window, *button, render));
+        ms.push_back(timed_click(window, *button, render).ms);
     return ms;
 }
 
-void report(const char* what, const std::vector<double>& ms) {
+void report(const std::string& what, const std::vector<double>& ms) {
     const Figures f = figures(ms);
-    std::printf("  %-48s median %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
-                f.median_ms, f.p90_ms, f.p99_ms, f.max_ms);
+    std::printf("  %-48s median %7.3f ms   p90 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n",
+                what.c_str(), f.median_ms, f.p90_ms, f.p99_ms, f.max_ms);
+}
+
+std::vector<double> each(const std::vector<Timed>& t, double (*part)(const Timed&)) {
+    std::vector<double> ms;
+    for (const Timed& x : t)
+        ms.push_back(part(x));
+    return ms;
+}
+void report(const std::string& what, const std::vector<Timed>& t) {
+    report(what, each(t, [](const Timed& x) { return x.ms; }));
+}
+
+// The times, then what they were made of, and the slowest three taken apart.
+void report_parts(const std::string& what, const std::vector<Timed>& t) {
+    report(what, t);
+    report("  of it on a core", each(t, [](const Timed& x) { return x.on_core; }));
+    report("  of it waiting for a core", each(t, [](const Timed& x) { return x.queued; }));
+    report("  the rest: the host, or asleep in the kernel",
+           each(t, [](const Timed& x) { return x.rest(); }));
+    std::vector<Timed> slept;
+    std::copy_if(t.begin(), t.end(), std::back_inserter(slept),
+                 [](const Timed& x) { return x.slept; });
+    if (!slept.empty())
+        report("  " + std::to_string(slept.size()) + " that slept in the kernel", slept);
+    std::vector<Timed> slowest = t;
+    std::sort(slowest.begin(), slowest.end(),
+              [](const Timed& a, const Timed& b) { return a.ms > b.ms; });
+    slowest.resize(std::min<std::size_t>(3, slowest.size()));
+    std::printf("    the slowest:");
+    for (const Timed& x : slowest)
+        std::printf("  %.1f = %.1f on a core + %.1f waiting (%.1f to wake) + %.1f rest%s;", x.ms,
+                    x.on_core, x.queued, x.queued_to_wake, x.rest(), x.slept ? " (slept)" : "");
+    std::printf("\n");
 }
 
 } // namespace
@@ -395,9 +466,9 @@ int main(int argc, char** argv) {
             const std::string how = render == Render::Repaint  ? "window repainted"
                                     : render == Render::Update ? "window updated"
                                                                : "nothing painted";
-            report(("velmora, rank button, " + how).c_str(), program_clicks(clicks, render));
-            report(("velmora, rank key, " + how).c_str(), program_clicks(clicks, render, true));
-            report(("bare window, button, " + how).c_str(), bare_clicks(clicks, render));
+            report("velmora, rank button, " + how, program_clicks(clicks, render));
+            report("velmora, rank key, " + how, program_clicks(clicks, render, true));
+            report("bare window, button, " + how, bare_clicks(clicks, render));
         }
     }
     if (!only_simulating) {
@@ -411,11 +482,11 @@ int main(int argc, char** argv) {
                 const std::string what =
                     std::string("analysis open, ") + (by_key ? "key" : "click");
                 if (render == Render::None) {
-                    report((what + ", nothing painted").c_str(), t.table);
+                    report(what + ", nothing painted", t.table);
                     continue;
                 }
-                report((what + ", table " + how).c_str(), t.table);
-                report((what + ", both windows " + how).c_str(), t.both);
+                report(what + ", table " + how, t.table);
+                report(what + ", both windows " + how, t.both);
             }
         }
     }
@@ -425,8 +496,11 @@ int main(int argc, char** argv) {
     // its progress apart.
     std::printf("while a simulation runs on %u threads, and without one:\n",
                 velmora::simulation_threads());
-    report("the same arithmetic, simulating", fixed_work(clicks, true));
-    report("the same arithmetic, not simulating", fixed_work(clicks, false));
+    constexpr Clock::duration kApart = std::chrono::milliseconds(5);
+    for (bool simulating : {true, false})
+        report_parts(std::string("the same arithmetic, 5 ms apart, ") +
+                         (simulating ? "simulating" : "not simulating"),
+                     fixed_work(clicks, simulating, kApart));
     report("a progress report drawn, alone", progress_reports(std::max(20, clicks / 100)));
     struct Way {
         Render render;
@@ -435,31 +509,24 @@ int main(int argc, char** argv) {
     };
     for (const Way& way :
          {Way{Render::Repaint, {}, "repainted"}, Way{Render::Update, {}, "updated"},
-          Way{Render::Update, std::chrono::milliseconds(5), "updated, 5 ms apart"}}) {
-        const std::string how = way.how;
+          Way{Render::Update, kApart, "updated, 5 ms apart"}}) {
         for (bool simulating : {true, false}) {
-            Noted noted;
-            const std::vector<double> ms =
-                program_clicks(clicks, way.render, false, simulating, &noted, way.pause);
-            report(((simulating ? "simulating" : "not simulating") + (", rank button, " + how))
-                       .c_str(),
-                   ms);
-            std::vector<double> with_report, without, waited;
-            for (std::size_t i = 0, r = 0; i < ms.size(); ++i) {
-                const bool drawn = r < noted.reported.size() && noted.reported[r] == i;
-                (drawn ? with_report : without).push_back(ms[i]);
+            std::vector<std::size_t> reported;
+            const std::vector<Timed> t =
+                program_clicks(clicks, way.render, false, simulating, &reported, way.pause);
+            report_parts(std::string(simulating ? "simulating" : "not simulating") +
+                             ", rank button, " + way.how,
+                         t);
+            if (reported.empty()) continue;
+            std::vector<Timed> with_report, without;
+            for (std::size_t i = 0, r = 0; i < t.size(); ++i) {
+                const bool drawn = r < reported.size() && reported[r] == i;
+                (drawn ? with_report : without).push_back(t[i]);
                 r += drawn ? 1 : 0;
-                waited.push_back(std::max(0.0, ms[i] - noted.cpu_ms[i]));
             }
-            if (!with_report.empty()) {
-                report(
-                    ("  " + std::to_string(with_report.size()) + " clicks with a progress report")
-                        .c_str(),
-                    with_report);
-                report("  the other clicks", without);
-            }
-            report("  of it waiting for a core", waited);
-            report("  of it on a core", noted.cpu_ms);
+            report("  " + std::to_string(with_report.size()) + " with a progress report",
+                   with_report);
+            report("  the other clicks", without);
         }
     }
     return 0;

@@ -53,7 +53,7 @@ struct Session {
 };
 
 // One table action with the table kept in the journal, on a file on the disk; the slowest one
-// is reported as well, since a checkpoint of the write-ahead log now and then is among them.
+// is reported as well: now and then one flushes a new write-ahead log's first page.
 void BM_ActionKeptInJournal(benchmark::State& state) {
     TempFolder folder;
     Session s(folder.file("journal.sqlite"));

@@ -231,11 +231,15 @@ private:
     bool fault(int code, const char* doing);
     void tell(std::string text);
     void shut();
+    // After each commit, with the frames the write-ahead log now holds.
+    void log_grown(int frames);
+    class Checkpointer;
 
     std::string path_;
     Options options_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<Checkpointer> checkpointer_; // started when the log first fills
     std::string problem_;
     bool told_ = false;
     bool moved_aside_ = false;

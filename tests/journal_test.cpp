@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "journal/history.h"
@@ -595,9 +597,12 @@ TEST(JournalFaults, AFullDiskLosesOnlyTheRoundsThatFoundNoRoom) {
 }
 
 // A VFS over the default one whose writes or reads fail while told to, as a failing disk would.
+// It counts the flushes to the disk, on the thread that asked and on any other.
 struct FailingDisk {
     static inline std::atomic<int> write_fault{0}; // the SQLite code a write returns; 0: none
     static inline std::atomic<int> read_fault{0};
+    static inline std::atomic<int> syncs{0};
+    static inline thread_local int syncs_on_this_thread = 0;
     static inline sqlite3_vfs* base = nullptr;
     static inline sqlite3_vfs vfs{};
     static inline sqlite3_io_methods methods{};
@@ -642,6 +647,8 @@ struct FailingDisk {
             return real(f)->pMethods->xTruncate(real(f), n);
         };
         methods.xSync = [](sqlite3_file* f, int flags) {
+            ++syncs;
+            ++syncs_on_this_thread;
             return real(f)->pMethods->xSync(real(f), flags);
         };
         methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
@@ -737,10 +744,52 @@ TEST(JournalFaults, AFailingDiskLosesOnlyTheRoundItFailedAndIsToldOnce) {
     }
 }
 
+// A commit does not wait for the copy of the log into the file: that copy, with its two flushes
+// to the disk, is made by another thread, and the rounds read back the same meanwhile and after.
+// The writer's only flush is of a new log's first page, once per filling of the log. The rounds
+// come in bursts, each filling the log, with a pause after each as between a player's clicks.
+TEST(JournalDisk, TheLogIsCopiedIntoTheFileOffTheWritersThread) {
+    Folder f;
+    const std::string path = f.file(kFileName);
+    Journal j;
+    ASSERT_TRUE(j.open(path, {FailingDisk::name()})) << j.problem();
+    begin(j);
+    const int before = FailingDisk::syncs_on_this_thread;
+    FailingDisk::syncs = 0;
+    // Until no flush has come for a tenth of a second.
+    auto copied = [] {
+        for (int quiet = 0, last = -1, waited = 0; quiet < 100 && waited < 10'000; ++waited) {
+            const int now = FailingDisk::syncs.load();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    std::vector<Round> kept;
+    for (int n = 0; n < 750; ++n) {
+        const auto id = j.write_round(made_up_round(n));
+        ASSERT_GT(id, 0) << j.problem();
+        kept.push_back(as_written(made_up_round(n), id, 1));
+        if (n % 250 == 249) {
+            EXPECT_EQ(j.session_rounds(), kept);
+            copied();
+        }
+    }
+    EXPECT_LE(FailingDisk::syncs_on_this_thread - before, 2); // the second and third logs
+    EXPECT_GE(FailingDisk::syncs.load(), 6) << "the log was not copied after each burst";
+    EXPECT_EQ(j.session_rounds(), kept);
+    j.close();
+    EXPECT_EQ(Raw(path).one("PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists(path + "-wal")); // the close took the rest of the log
+    Journal again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.rounds_of_session(1), kept);
+}
+
 // ---- A kill at any moment ----
 
 TEST(JournalKill, AKilledSessionKeepsEveryRoundItHadWritten) {
-    for (int delay_ms : {0, 3, 17, 40}) {
+    for (int delay_ms : {0, 3, 17, 40, 400}) { // the last most likely in a copy of the log
         SCOPED_TRACE(delay_ms);
         Folder f;
         const std::string path = f.file(kFileName);
