@@ -4,15 +4,13 @@
 
 #include <array>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "journal/schema.h"
@@ -308,72 +306,6 @@ struct Journal::Statements {
     }
 };
 
-// Copies the write-ahead log back into the file on a thread and connection of its own. The copy
-// flushes the log and then the file to the disk, which on a busy disk takes tens of
-// milliseconds; made by the connection that commits, as SQLite makes it by itself, it would hold
-// up whichever click happened to fill the log. The log stays readable and writable meanwhile.
-class Journal::Checkpointer {
-public:
-    Checkpointer(const std::string& path, const char* vfs)
-        : thread_([this, path, vfs] { loop(path, vfs); }) {}
-    // A copy under way is finished first.
-    ~Checkpointer() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wakeup_.notify_one();
-        thread_.join();
-    }
-    Checkpointer(const Checkpointer&) = delete;
-    Checkpointer& operator=(const Checkpointer&) = delete;
-
-    void copy_soon() {
-        {
-            const std::lock_guard lock(mutex_);
-            due_ = true;
-        }
-        wakeup_.notify_one();
-    }
-
-private:
-    // A connection of the thread's own, which has read the file and so found its log; nullptr
-    // when it cannot be had, and the next copy tries again.
-    static sqlite3* open_for_copies(const std::string& path, const char* vfs) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs) ==
-                SQLITE_OK &&
-            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return db;
-        sqlite3_close(db);
-        return nullptr;
-    }
-
-    void loop(const std::string& path, const char* vfs) {
-        sqlite3* db = nullptr;
-        std::unique_lock lock(mutex_);
-        while (true) {
-            wakeup_.wait(lock, [this] { return due_ || stop_; });
-            if (stop_) break;
-            due_ = false;
-            lock.unlock();
-            if (db == nullptr) db = open_for_copies(path, vfs);
-            // A copy that fails leaves the rounds in the log, which the next copy, or the
-            // journal's close, takes.
-            if (db != nullptr)
-                sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-        }
-        lock.unlock();
-        sqlite3_close(db);
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wakeup_;
-    bool due_ = false, stop_ = false;
-    std::thread thread_; // last, so that it starts with the rest in place
-};
-
 Journal::Journal() = default;
 
 Journal::~Journal() {
@@ -399,28 +331,35 @@ void Journal::close() {
 }
 
 void Journal::shut() {
-    // Before the connection, so that the connection's close, the last, ends the log.
-    checkpointer_.reset();
     statements_.reset();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
+// SQLite's own threshold: about 4 MiB of log.
+constexpr int kCopyAt = 1000;
+
+// The copy of the log into the file flushes the log and then the file to the disk, which on a
+// busy disk takes tens of milliseconds: made by the commit that fills the log, as SQLite makes
+// it by itself, it would hold up whichever click that was. It waits for a quiet moment at the
+// table instead (copy_log_if_quiet), unless the log has grown far beyond its size.
 void Journal::log_grown(int frames) {
-    // SQLite's own threshold: about 4 MiB of log.
-    constexpr int kCopyAt = 1000;
+    last_commit_ = std::chrono::steady_clock::now();
     if (frames < kCopyAt) return;
-    if (checkpointer_ == nullptr && sqlite3_threadsafe() != 0) {
-        try {
-            checkpointer_ = std::make_unique<Checkpointer>(path_, options_.vfs);
-        } catch (const std::system_error&) {}
-    }
-    // Without a thread, or with one that cannot keep up, the log is copied here, as SQLite
-    // would have, rather than let it grow without end.
-    if (checkpointer_ != nullptr && frames < 8 * kCopyAt)
-        checkpointer_->copy_soon();
-    else
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copy_due_ = true;
+    if (frames >= 8 * kCopyAt) copy_log();
+}
+
+void Journal::copy_log_if_quiet() {
+    if (copy_due_ && std::chrono::steady_clock::now() - last_commit_ >= options_.quiet_before_copy)
+        copy_log();
+}
+
+void Journal::copy_log() {
+    // A copy that fails leaves the rounds in the log, which the next copy, or the close, takes.
+    if (db_ != nullptr && sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                    nullptr) == SQLITE_OK)
+        copy_due_ = false;
 }
 
 void Journal::tell(std::string text) {
@@ -460,7 +399,7 @@ bool Journal::open_file() {
     // A round is one transaction in the write-ahead log: a kill at any moment leaves every
     // committed round in the file. NORMAL skips the flush to the disk at each commit, which
     // only a power cut could make matter: it may take the last rounds, never the file. The log
-    // is copied into the file by a thread of its own (log_grown), so that no commit waits for
+    // is copied into the file when the table is quiet (log_grown), so that no commit waits for
     // the copy's flushes; a commit flushes only the first page of a new log.
     // The version is read before anything is written, so that a file this program does not
     // take stays exactly as it was.

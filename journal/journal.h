@@ -4,6 +4,7 @@
 // never reaches play: the journal keeps a plain-words text of the first one for the caller to
 // show, moves a damaged file aside and starts a new one, or turns itself off.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -152,6 +153,8 @@ public:
     struct Options {
         // An SQLite VFS name (nullptr: the default). The tests pass one that fails on demand.
         const char* vfs = nullptr;
+        // How long the table must have written nothing before a full log is copied into the file.
+        std::chrono::milliseconds quiet_before_copy{1500};
     };
 
     Journal();
@@ -165,6 +168,9 @@ public:
     bool open(const std::string& path);
     bool open(const std::string& path, const Options& options);
     void close();
+    // Copies a full write-ahead log into the file once nothing has been written for a while.
+    // The program calls it now and then from its event loop; a click never waits for the copy.
+    void copy_log_if_quiet();
     bool is_open() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
 
@@ -233,13 +239,14 @@ private:
     void shut();
     // After each commit, with the frames the write-ahead log now holds.
     void log_grown(int frames);
-    class Checkpointer;
+    void copy_log();
 
     std::string path_;
     Options options_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
-    std::unique_ptr<Checkpointer> checkpointer_; // started when the log first fills
+    bool copy_due_ = false; // the log has filled and waits for a quiet moment to be copied
+    std::chrono::steady_clock::time_point last_commit_;
     std::string problem_;
     bool told_ = false;
     bool moved_aside_ = false;

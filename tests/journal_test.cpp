@@ -597,12 +597,11 @@ TEST(JournalFaults, AFullDiskLosesOnlyTheRoundsThatFoundNoRoom) {
 }
 
 // A VFS over the default one whose writes or reads fail while told to, as a failing disk would.
-// It counts the flushes to the disk, on the thread that asked and on any other.
+// It counts the flushes to the disk.
 struct FailingDisk {
     static inline std::atomic<int> write_fault{0}; // the SQLite code a write returns; 0: none
     static inline std::atomic<int> read_fault{0};
     static inline std::atomic<int> syncs{0};
-    static inline thread_local int syncs_on_this_thread = 0;
     static inline sqlite3_vfs* base = nullptr;
     static inline sqlite3_vfs vfs{};
     static inline sqlite3_io_methods methods{};
@@ -648,7 +647,6 @@ struct FailingDisk {
         };
         methods.xSync = [](sqlite3_file* f, int flags) {
             ++syncs;
-            ++syncs_on_this_thread;
             return real(f)->pMethods->xSync(real(f), flags);
         };
         methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
@@ -745,38 +743,37 @@ TEST(JournalFaults, AFailingDiskLosesOnlyTheRoundItFailedAndIsToldOnce) {
 }
 
 // A commit does not wait for the copy of the log into the file: that copy, with its two flushes
-// to the disk, is made by another thread, and the rounds read back the same meanwhile and after.
-// The writer's only flush is of a new log's first page, once per filling of the log. The rounds
-// come in bursts, each filling the log, with a pause after each as between a player's clicks.
-TEST(JournalDisk, TheLogIsCopiedIntoTheFileOffTheWritersThread) {
+// to the disk, waits until the table has been quiet a while, and the rounds read back the same
+// before and after it. The writer's only flushes meanwhile are of a new log's first page. The
+// rounds come in bursts, each filling the log, with a pause after each as between shoes.
+TEST(JournalDisk, TheLogIsCopiedIntoTheFileOnlyWhenTheTableIsQuiet) {
     Folder f;
     const std::string path = f.file(kFileName);
+    Journal::Options options{FailingDisk::name()};
+    options.quiet_before_copy = std::chrono::milliseconds(30);
     Journal j;
-    ASSERT_TRUE(j.open(path, {FailingDisk::name()})) << j.problem();
+    ASSERT_TRUE(j.open(path, options)) << j.problem();
     begin(j);
-    const int before = FailingDisk::syncs_on_this_thread;
-    FailingDisk::syncs = 0;
-    // Until no flush has come for a tenth of a second.
-    auto copied = [] {
-        for (int quiet = 0, last = -1, waited = 0; quiet < 100 && waited < 10'000; ++waited) {
-            const int now = FailingDisk::syncs.load();
-            quiet = now == last ? quiet + 1 : 0;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
     std::vector<Round> kept;
-    for (int n = 0; n < 750; ++n) {
-        const auto id = j.write_round(made_up_round(n));
-        ASSERT_GT(id, 0) << j.problem();
-        kept.push_back(as_written(made_up_round(n), id, 1));
-        if (n % 250 == 249) {
-            EXPECT_EQ(j.session_rounds(), kept);
-            copied();
+    for (int burst = 0; burst < 3; ++burst) {
+        FailingDisk::syncs = 0;
+        for (int n = 0; n < 250; ++n) {
+            const int number = static_cast<int>(kept.size());
+            const auto id = j.write_round(made_up_round(number));
+            ASSERT_GT(id, 0) << j.problem();
+            kept.push_back(as_written(made_up_round(number), id, 1));
+            j.copy_log_if_quiet(); // a click right after another: never quiet
         }
+        EXPECT_LE(FailingDisk::syncs.load(), 1) << "burst " << burst; // a new log's first page
+        EXPECT_EQ(j.session_rounds(), kept);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        FailingDisk::syncs = 0;
+        j.copy_log_if_quiet();
+        EXPECT_GE(FailingDisk::syncs.load(), 2) << "the log was not copied after burst " << burst;
+        FailingDisk::syncs = 0;
+        j.copy_log_if_quiet(); // copied once: nothing more to do
+        EXPECT_EQ(FailingDisk::syncs.load(), 0);
     }
-    EXPECT_LE(FailingDisk::syncs_on_this_thread - before, 2); // the second and third logs
-    EXPECT_GE(FailingDisk::syncs.load(), 6) << "the log was not copied after each burst";
     EXPECT_EQ(j.session_rounds(), kept);
     j.close();
     EXPECT_EQ(Raw(path).one("PRAGMA integrity_check"), "ok");

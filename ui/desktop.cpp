@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -100,6 +101,10 @@ void Desktop::open_journal() {
     // A fault is told by the shell, once, when the first Accept begins the session.
     journal_.open(journal_path_);
     shell_.attach_journal(journal_);
+    journal_copy_ = std::make_unique<QTimer>();
+    QObject::connect(journal_copy_.get(), &QTimer::timeout,
+                     [this] { journal_.copy_log_if_quiet(); });
+    journal_copy_->start(500);
 }
 
 void Desktop::start() {

@@ -16,6 +16,7 @@
 #include "ui/shell/shell.h"
 
 class QSize;
+class QTimer;
 class QWidget;
 
 namespace velmora::ui {
@@ -121,6 +122,7 @@ private:
     std::string journal_path_;
     journal::Journal journal_;
     bool journal_opened_ = false;
+    std::unique_ptr<QTimer> journal_copy_; // offers the journal quiet moments for its log copy
     std::unique_ptr<HistoryWindow> history_;
     std::unique_ptr<RulesWindow> rules_;
     std::unique_ptr<MainWindow> main_;
