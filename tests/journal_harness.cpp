@@ -1,6 +1,7 @@
 // velmora-journal-harness PATH: a session that writes made-up rounds until it is killed, and
 // prints each round's number and id once its transaction is committed. The journal's tests kill
-// it at some moment and read back what it said it wrote.
+// it at some moment and read back what it said it wrote. It copies its log into the file at
+// every filling, as the program does at a quiet moment, so that a kill can land in a copy.
 #include <cstdio>
 
 #include "journal/journal.h"
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     velmora::journal::Journal journal;
-    if (!journal.open(argv[1])) {
+    velmora::journal::Journal::Options options;
+    options.quiet_before_copy = {};
+    if (!journal.open(argv[1], options)) {
         std::fprintf(stderr, "%s\n", journal.problem().c_str());
         return 1;
     }
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
         if (n == 0) std::printf("session %lld\n", static_cast<long long>(journal.session_id()));
         std::printf("%d %lld\n", n, static_cast<long long>(id));
         std::fflush(stdout);
+        journal.copy_log_if_quiet();
     }
     return 0;
 }
