@@ -626,9 +626,12 @@ struct Engine::Impl {
         std::vector<int> follower_of;
         std::vector<int> stack;
     };
-    static constexpr std::size_t kMaxThreads = 4;
+    static constexpr std::size_t kMaxThreads = 8;
     std::array<Work, kMaxThreads> work;
-    std::size_t most_threads = kMaxThreads;
+    // One core is left to the windows; on a 15-core machine under load, six or eight threads
+    // took a big round some 10 ms below four.
+    std::size_t most_threads = std::clamp<std::size_t>(
+        std::size_t{std::max(1u, std::thread::hardware_concurrency())} - 1, 1, kMaxThreads);
     detail::Workers workers;
 
     // Runs job(0 .. jobs - 1, its thread's Work) on up to most_threads threads, this one among
