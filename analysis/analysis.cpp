@@ -250,7 +250,9 @@ struct Engine::Impl {
     // A node is known by its family and the cards taken out for it: a composition takes the
     // low 50 bits, the family the ones above.
     static constexpr int kTagShift = 50;
-    FlatIndex node_index;
+    // Per family, its nodes and hands put off: a family's hands look up only its own, in a
+    // table small enough to stay in the cache.
+    std::vector<FlatIndex> node_index;
     static std::uint64_t node_key(std::uint64_t offset, int family) {
         return offset | static_cast<std::uint64_t>(family + 1) << kTagShift | kKeyMark;
     }
@@ -262,7 +264,8 @@ struct Engine::Impl {
         ups.clear();
         families.clear();
         comp_index.clear();
-        node_index.clear();
+        for (FlatIndex& i : node_index)
+            i.clear();
         comps.clear();
         stands_used = 0;
         nodes.clear();
@@ -286,6 +289,7 @@ struct Engine::Impl {
 
     int add_family(const Family& f) {
         families.push_back(f);
+        if (node_index.size() < families.size()) node_index.emplace_back();
         return static_cast<int>(families.size()) - 1;
     }
 
@@ -407,7 +411,8 @@ struct Engine::Impl {
     int node(std::uint64_t offset, int family, const Hand& h, int size, bool one_card = false,
              int link = -1) {
         const std::uint64_t key = node_key(offset, family);
-        const int found = node_index.find(key);
+        FlatIndex& index_of = node_index[at(family)];
+        const int found = index_of.find(key);
         if (found >= 0) return found;
         const int comp = comp_of(offset);
         const Family& f = families[at(family)];
@@ -424,9 +429,9 @@ struct Engine::Impl {
         if (best_total(h) <= 21) ask(nd.comp, best_total(h));
         const int index = static_cast<int>(nodes.size());
         if (found == -1)
-            node_index.insert(key, index);
+            index_of.insert(key, index);
         else
-            node_index.assign(key, index); // a hand put off until now
+            index_of.assign(key, index); // a hand put off until now
         nodes.push_back(nd);
         queue.push_back(index);
         return index;
@@ -447,7 +452,7 @@ struct Engine::Impl {
         for (int r = 0; r < kRanks; ++r) {
             const Node& nd = nodes[at(i)];
             const std::uint64_t offset = nd.offset + one_of(r);
-            node_index.prefetch(node_key(offset, nd.family));
+            node_index[at(nd.family)].prefetch(node_key(offset, nd.family));
             comp_index.prefetch(offset | kKeyMark);
         }
         for (int r = 0; r < kRanks; ++r) {
@@ -470,7 +475,8 @@ struct Engine::Impl {
     // pay, else its leaf, queued to be checked the first time it is seen.
     int put_off_child(int i, int r, std::uint64_t offset, int total) {
         const std::uint64_t key = node_key(offset, nodes[at(i)].family);
-        const int found = node_index.find(key);
+        FlatIndex& index_of = node_index[at(nodes[at(i)].family)];
+        const int found = index_of.find(key);
         if (found >= 0) return found;
         int u = kLeaf - found;
         if (found == -1) {
@@ -478,7 +484,7 @@ struct Engine::Impl {
             const int comp = comp_of(offset);
             ask(comp, total);
             put_offs.push_back({comp, total});
-            node_index.insert(key, kLeaf - u);
+            index_of.insert(key, kLeaf - u);
         }
         const PutOff& p = put_offs[at(u)];
         if (!p.checked) deferred.push_back({i, r, u});
@@ -620,9 +626,12 @@ struct Engine::Impl {
         std::vector<int> follower_of;
         std::vector<int> stack;
     };
-    static constexpr std::size_t kMaxThreads = 4;
+    static constexpr std::size_t kMaxThreads = 8;
     std::array<Work, kMaxThreads> work;
-    std::size_t most_threads = kMaxThreads;
+    // One core is left to the windows; on a 15-core machine under load, six or eight threads
+    // took a big round some 10 ms below four.
+    std::size_t most_threads = std::clamp<std::size_t>(
+        std::size_t{std::max(1u, std::thread::hardware_concurrency())} - 1, 1, kMaxThreads);
     detail::Workers workers;
 
     // Runs job(0 .. jobs - 1, its thread's Work) on up to most_threads threads, this one among
@@ -1156,7 +1165,8 @@ struct Engine::Impl {
     // The one-card node of a split family or follower.
     const Node* one_card_node(int family, int pair, int shoe, bool pair_in_base) const {
         if (family < 0) return nullptr;
-        const int i = node_index.find(node_key(split_offset(pair, shoe, pair_in_base), family));
+        const int i =
+            node_index[at(family)].find(node_key(split_offset(pair, shoe, pair_in_base), family));
         return i < 0 ? nullptr : &nodes[at(i)];
     }
 

@@ -100,9 +100,9 @@ public:
     // play. Throws std::invalid_argument with round_problem's text.
     double round(const Shoe& shoe, const Rules& rules);
 
-    // The most threads one question may use, the caller's among them: 1 to 4, 4 unless set. A
-    // big question spreads its dealer passes and its values over them; the values are the
-    // same to the last bit whatever the number.
+    // The most threads one question may use, the caller's among them: 1 to 8; unless set, one
+    // fewer than the processor's cores, at most 8. A big question spreads its dealer passes
+    // and its values over them; the values are the same to the last bit whatever the number.
     void set_threads(std::size_t most);
 
 private:

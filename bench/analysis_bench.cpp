@@ -1,9 +1,10 @@
 // The exact analysis on a fresh 8-deck shoe: a spot without a split (the slowest starting
 // hand, found by BM_SpotSurvey), a spot with a split under RS4, and the next round's value.
 // One Engine is kept across iterations, as the analysis window keeps one. The round under the
-// table's default rules (RS4) has a budget of 50 ms of wall time; BM_Round8DecksOneThread is
-// the same round on one thread, BM_Round8DecksRS0 shows what the further splits cost,
-// BM_Round6DecksH17 a shoe dealt under H17. The rounds' CPU column counts every thread.
+// table's default rules (RS4) has a budget of 50 ms of wall time, on the engine's own number of
+// threads; BM_Round8DecksOneThread is the same round on one thread, BM_Round8DecksThreads on 3
+// to 8, BM_Round8DecksRS0 shows what the further splits cost, BM_Round6DecksH17 a shoe dealt
+// under H17. The rounds' CPU column counts every thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,9 +116,10 @@ void BM_SpotSplitAcesSA2(benchmark::State& state) {
 }
 BENCHMARK(BM_SpotSplitAcesSA2)->Unit(benchmark::kMillisecond);
 
-void run_round(benchmark::State& state, int decks, const Rules& rules, std::size_t threads = 4) {
+// `threads` 0 leaves the engine its own number: one fewer than the cores, at most 8.
+void run_round(benchmark::State& state, int decks, const Rules& rules, std::size_t threads = 0) {
     Engine engine;
-    engine.set_threads(threads);
+    if (threads > 0) engine.set_threads(threads);
     const Shoe shoe = fresh(decks);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.round(shoe, rules));
@@ -133,6 +135,19 @@ void BM_Round8DecksOneThread(benchmark::State& state) {
     run_round(state, 8, Rules{}, 1);
 }
 BENCHMARK(BM_Round8DecksOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same round on as many threads as a player's machine of four to eight cores gives it.
+void BM_Round8DecksThreads(benchmark::State& state) {
+    run_round(state, 8, Rules{}, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_Round8DecksThreads)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_Round8DecksRS0(benchmark::State& state) {
     Rules rules;
