@@ -49,23 +49,27 @@ inline constexpr std::array<VisibleFlag, 7> kVisibleFlags{{
     {"ins", &Visible::insurance},
 }};
 
+// The statistics window's value labels: a count, or a rate.
 struct StatsField {
     const char* name;
-    std::string Stats::*member;
+    std::int16_t Stats::*count;
+    Rate Stats::*rate;
+
+    std::string show(const Stats& s) const { return count ? text(s.*count) : (s.*rate).text(); }
 };
 inline constexpr std::array<StatsField, 12> kStatsFields{{
-    {"Label2", &Stats::Label2},
-    {"Label4", &Stats::Label4},
-    {"Label6", &Stats::Label6},
-    {"Label8", &Stats::Label8},
-    {"Label10", &Stats::Label10},
-    {"Label12", &Stats::Label12},
-    {"Label14", &Stats::Label14},
-    {"Label16", &Stats::Label16},
-    {"pbj", &Stats::pbj},
-    {"pbst", &Stats::pbst},
-    {"dbj", &Stats::dbj},
-    {"dbst", &Stats::dbst},
+    {"Label2", &Stats::naturals, nullptr},
+    {"Label4", &Stats::wins, nullptr},
+    {"Label6", &Stats::losses, nullptr},
+    {"Label8", &Stats::busts, nullptr},
+    {"Label10", &Stats::pushes, nullptr},
+    {"Label12", &Stats::surrenders, nullptr},
+    {"Label14", &Stats::total_won, nullptr},
+    {"Label16", &Stats::total_lost, nullptr},
+    {"pbj", nullptr, &Stats::natural_rate},
+    {"pbst", nullptr, &Stats::bust_rate},
+    {"dbj", nullptr, &Stats::dealer_natural_rate},
+    {"dbst", nullptr, &Stats::dealer_bust_rate},
 }};
 
 } // namespace velmora

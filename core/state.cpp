@@ -57,6 +57,19 @@ bool Chance::operator==(const Chance& other) const {
     return kind != Kind::Share || share == other.share || text() == other.text();
 }
 
+std::string Rate::text() const {
+    if (percent.digits == Shown<1>::kStart) return "0";
+    return percent.text() + "%";
+}
+
+std::optional<Rate> Rate::of_text(std::string_view text) {
+    if (text == "0") return Rate{};
+    if (!text.ends_with('%')) return std::nullopt;
+    const auto percent = Shown<1>::of_text(text.substr(0, text.size() - 1));
+    if (!percent || percent->digits == Shown<1>::kStart) return std::nullopt;
+    return Rate{*percent};
+}
+
 bool BJ::same_state(const BJ& other) const {
     BJ mine = *this;
     mine.prob_runs = other.prob_runs;

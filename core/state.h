@@ -91,11 +91,25 @@ struct HandCards {
     bool operator==(const HandCards&) const = default;
 };
 
-// The statistics window's value labels: the session statistics themselves.
+// A rate the statistics show as a percentage with one decimal ("12.5%"); "0" until the first
+// hand of the session closes. Kept as shown: worked out when a hand closes, shown until the next.
+struct Rate {
+    Shown<1> percent; // the percentage shown
+
+    static Rate of(double fraction) { return {Shown<1>::of(fraction * 100.0)}; }
+    std::string text() const;
+    // The rate a text shows; nullopt for a text no rate shows.
+    static std::optional<Rate> of_text(std::string_view text);
+
+    bool operator==(const Rate&) const = default;
+};
+
+// The session statistics: the outcomes counted as the hands close, their totals and the rates.
 struct Stats {
-    std::string Label2 = "0", Label4 = "0", Label6 = "0", Label8 = "0", Label10 = "0",
-                Label12 = "0", Label14 = "0", Label16 = "0";
-    std::string pbj = "0", pbst = "0", dbj = "0", dbst = "0";
+    std::int16_t naturals = 0, wins = 0, losses = 0, busts = 0, pushes = 0, surrenders = 0;
+    std::int16_t total_won = 0;  // wins and naturals, as of the last hand closed
+    std::int16_t total_lost = 0; // busts and losses, the same
+    Rate natural_rate, bust_rate, dealer_natural_rate, dealer_bust_rate; // of the hands played
 
     bool operator==(const Stats&) const = default;
 };

@@ -6,25 +6,21 @@
 namespace velmora {
 namespace {
 
-void add_one(std::string& label) {
-    label = text(checked16(int16(label) + 1));
-}
-
-// The statistics label that counts an outcome, or nullptr for one it does not count.
-std::string* label_for(Stats& s, Outcome o, bool with_naturals) {
+// The statistics counter of an outcome, or nullptr for one it does not count.
+std::int16_t* counter_for(Stats& s, Outcome o, bool with_naturals) {
     switch (o) {
     case Outcome::Win:
-        return &s.Label4;
+        return &s.wins;
     case Outcome::Lose:
-        return &s.Label6;
+        return &s.losses;
     case Outcome::Bust:
-        return &s.Label8;
+        return &s.busts;
     case Outcome::Push:
-        return &s.Label10;
+        return &s.pushes;
     case Outcome::Blackjack:
-        return with_naturals ? &s.Label2 : nullptr;
+        return with_naturals ? &s.naturals : nullptr;
     case Outcome::Surrender:
-        return with_naturals ? &s.Label12 : nullptr;
+        return with_naturals ? &s.surrenders : nullptr;
     case Outcome::None:
         break;
     }
@@ -37,7 +33,8 @@ void count_hand(BJ& bj) {
 }
 
 void count_split_hand(BJ& bj, Outcome result) {
-    if (std::string* label = label_for(bj.stats(), result, false)) add_one(*label);
+    if (std::int16_t* counter = counter_for(bj.stats(), result, false))
+        *counter = checked16(*counter + 1);
     count_hand(bj);
 }
 
@@ -90,23 +87,20 @@ void new_h(BJ& bj) {
     if (bj.split_tot2 != 0 && bj.split_res2 != Outcome::None) count_split_hand(bj, bj.split_res2);
     if (bj.split_tot3 != 0 && bj.split_res3 != Outcome::None) count_split_hand(bj, bj.split_res3);
     // 5. The hand in the slots.
-    if (std::string* label = label_for(s, bj.outcome, true)) add_one(*label);
+    if (std::int16_t* counter = counter_for(s, bj.outcome, true))
+        *counter = checked16(*counter + 1);
     // 6. Totals and rates.
-    const std::int16_t naturals = int16(s.Label2);
-    const std::int16_t wins = int16(s.Label4);
-    const std::int16_t losses = int16(s.Label6);
-    const std::int16_t busts = int16(s.Label8);
-    s.Label14 = text(checked16(wins + naturals));
-    s.Label16 = text(checked16(busts + losses));
-    const std::int16_t played = checked16(bj.hands_sess - int16(s.Label10));
+    s.total_won = checked16(s.wins + s.naturals);
+    s.total_lost = checked16(s.busts + s.losses);
+    const std::int16_t played = checked16(bj.hands_sess - s.pushes);
     const double hands = bj.hands_sess;
-    s.pbj = show(naturals / hands, Pattern::Percent1);
-    s.pbst = show(busts / hands, Pattern::Percent1);
-    s.dbj = show(bj.dbj_cnt / hands, Pattern::Percent1);
-    s.dbst = show(bj.dbst_cnt / hands, Pattern::Percent1);
+    s.natural_rate = Rate::of(s.naturals / hands);
+    s.bust_rate = Rate::of(s.busts / hands);
+    s.dealer_natural_rate = Rate::of(bj.dbj_cnt / hands);
+    s.dealer_bust_rate = Rate::of(bj.dbst_cnt / hands);
     // 7. Winning percentage.
     bj.Label24 = played != 0
-                     ? show((wins + naturals) / static_cast<double>(played), Pattern::Percent1)
+                     ? show((s.wins + s.naturals) / static_cast<double>(played), Pattern::Percent1)
                      : "0.0%";
     // 8. The outcome is counted.
     bj.outcome = Outcome::None;

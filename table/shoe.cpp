@@ -78,9 +78,7 @@ Done shuffle(BJ& bj) {
 }
 
 void reset_all(BJ& bj) {
-    Stats& s = bj.stats();
-    for (const auto& f : kStatsFields)
-        s.*f.member = "0";
+    bj.stats() = {};
     bj.hands_shoe = bj.hands_sess = 0;
     bj.Label24 = "0";
     decks(bj);

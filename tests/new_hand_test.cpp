@@ -45,7 +45,7 @@ TEST(NewHandGuard, UnfinishedDealerHandIsRefusedAndTheDealerSelected) {
         EXPECT_THAT(t.host.messages, ElementsAre(kNewHandGuardMessage));
         EXPECT_THAT(differences(before, t.bj), ElementsAre("Option1"));
         EXPECT_EQ(t.bj.Option1, Hand::Dealer);
-        EXPECT_EQ(t.stats.Label4, stats.Label4);
+        EXPECT_EQ(t.stats.wins, stats.wins);
     }
 }
 
@@ -96,8 +96,8 @@ TEST(NewHandGuard, PlayerOverTwentyOneEndsTheHandUnsettled) {
     EXPECT_EQ(shown(t.bj, "Label21"), "1");
     EXPECT_EQ(shown(t.bj, "Label19"), "1");
     for (const auto& f : kStatsFields) {
-        if (std::string(f.name).rfind("Label", 0) == 0) {
-            EXPECT_EQ(t.stats.*f.member, before.*f.member) << f.name;
+        if (f.count) {
+            EXPECT_EQ(t.stats.*f.count, before.*f.count) << f.name;
         }
     }
 }
@@ -110,8 +110,8 @@ TEST(NewHandGuard, SettledWinCounts) {
     prob(t.bj);
     ASSERT_EQ(shown(t.bj, "Label22"), "Win");
     new_hand(t.bj);
-    EXPECT_EQ(t.stats.Label4, "1");
-    EXPECT_EQ(t.stats.Label14, "1");
+    EXPECT_EQ(t.stats.wins, 1);
+    EXPECT_EQ(t.stats.total_won, 1);
     EXPECT_EQ(t.bj.Label24, "100.0%");
 }
 
@@ -124,7 +124,7 @@ TEST(NewHandGuard, SurrenderWithTheUpCardOnly) {
     t.bj.outcome = Outcome::Surrender;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
-    EXPECT_EQ(t.stats.Label12, "1");
+    EXPECT_EQ(t.stats.surrenders, 1);
     EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
@@ -173,11 +173,11 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
 TEST(NewH, EachOutcomeWordAddsToItsLabel) {
     struct Case {
         const char* word;
-        std::string Stats::*label;
+        std::int16_t Stats::*counter;
     };
     const Case cases[] = {
-        {"Blackjack!", &Stats::Label2}, {"Win", &Stats::Label4},   {"Lose", &Stats::Label6},
-        {"BUST!", &Stats::Label8},      {"Push", &Stats::Label10}, {"Srnd", &Stats::Label12},
+        {"Blackjack!", &Stats::naturals}, {"Win", &Stats::wins},    {"Lose", &Stats::losses},
+        {"BUST!", &Stats::busts},         {"Push", &Stats::pushes}, {"Srnd", &Stats::surrenders},
     };
     for (const auto& c : cases) {
         Table t;
@@ -186,8 +186,8 @@ TEST(NewH, EachOutcomeWordAddsToItsLabel) {
         new_h(t.bj);
         for (const auto& f : kStatsFields) {
             std::string name = f.name;
-            if (name.rfind("Label", 0) != 0 || name == "Label14" || name == "Label16") continue;
-            EXPECT_EQ(t.stats.*f.member, f.member == c.label ? "1" : "0") << c.word << ": " << name;
+            if (!f.count || name == "Label14" || name == "Label16") continue;
+            EXPECT_EQ(t.stats.*f.count, f.count == c.counter ? 1 : 0) << c.word << ": " << name;
         }
         EXPECT_EQ(shown(t.bj, "Label21"), "1");
     }
@@ -196,10 +196,10 @@ TEST(NewH, EachOutcomeWordAddsToItsLabel) {
 TEST(NewH, StatisticsOfTheEleventhHand) {
     Table t;
     icount(t.bj);
-    t.stats.Label2 = "1";
-    t.stats.Label4 = "3";
-    t.stats.Label10 = "1";
-    t.stats.Label8 = "2";
+    t.stats.naturals = 1;
+    t.stats.wins = 3;
+    t.stats.pushes = 1;
+    t.stats.busts = 2;
     t.bj.hands_sess = 10;
     t.bj.hands_shoe = 4;
     t.bj.hands_sess = 10;
@@ -208,15 +208,15 @@ TEST(NewH, StatisticsOfTheEleventhHand) {
     t.bj.dbst_cnt = 3;
     t.bj.outcome = Outcome::Win;
     new_h(t.bj);
-    EXPECT_EQ(t.stats.Label4, "4");
-    EXPECT_EQ(t.stats.Label14, "5");
-    EXPECT_EQ(t.stats.Label16, "2");
+    EXPECT_EQ(t.stats.wins, 4);
+    EXPECT_EQ(t.stats.total_won, 5);
+    EXPECT_EQ(t.stats.total_lost, 2);
     EXPECT_EQ(shown(t.bj, "Label21"), "11");
     EXPECT_EQ(shown(t.bj, "Label19"), "5");
-    EXPECT_EQ(t.stats.pbj, "9.1%");
-    EXPECT_EQ(t.stats.pbst, "18.2%");
-    EXPECT_EQ(t.stats.dbj, "18.2%");
-    EXPECT_EQ(t.stats.dbst, "27.3%");
+    EXPECT_EQ(t.stats.natural_rate.text(), "9.1%");
+    EXPECT_EQ(t.stats.bust_rate.text(), "18.2%");
+    EXPECT_EQ(t.stats.dealer_natural_rate.text(), "18.2%");
+    EXPECT_EQ(t.stats.dealer_bust_rate.text(), "27.3%");
     EXPECT_EQ(t.bj.Label24, "50.0%"); // 5 won of 10 that were not pushes
 }
 
@@ -225,10 +225,10 @@ TEST(NewH, FirstHandOfASessionEndingInAPush) {
     icount(t.bj);
     t.bj.outcome = Outcome::Push;
     new_h(t.bj);
-    EXPECT_EQ(t.stats.Label10, "1");
+    EXPECT_EQ(t.stats.pushes, 1);
     EXPECT_EQ(t.bj.Label24, "0.0%");
-    EXPECT_EQ(t.stats.pbj, "0.0%");
-    EXPECT_EQ(t.stats.dbst, "0.0%");
+    EXPECT_EQ(t.stats.natural_rate.text(), "0.0%");
+    EXPECT_EQ(t.stats.dealer_bust_rate.text(), "0.0%");
 }
 
 TEST(NewH, SplitHandsCountAsHandsPlayed) {
@@ -237,14 +237,14 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
         int tot2, tot3;
         const char *res1, *res2, *res3, *last;
         int hands;
-        const char *wins, *losses, *busts, *pushes;
+        int wins, losses, busts, pushes;
     };
     // clang-format off
     const Case cases[] = {
-        {"one split",              0,  0,  "Win",  "Lose", "",     "BUST!", 2, "1", "0", "1", "0"},
-        {"hand 1 unsettled",       0,  0,  "",     "",     "",     "Win",   1, "1", "0", "0", "0"},
-        {"two splits",             19, 0,  "Lose", "Push", "Lose", "Win",   3, "1", "1", "0", "1"},
-        {"three splits",           19, 20, "Win",  "Win",  "BUST!", "Lose", 4, "2", "1", "1", "0"},
+        {"one split",              0,  0,  "Win",  "Lose", "",     "BUST!", 2, 1, 0, 1, 0},
+        {"hand 1 unsettled",       0,  0,  "",     "",     "",     "Win",   1, 1, 0, 0, 0},
+        {"two splits",             19, 0,  "Lose", "Push", "Lose", "Win",   3, 1, 1, 0, 1},
+        {"three splits",           19, 20, "Win",  "Win",  "BUST!", "Lose", 4, 2, 1, 1, 0},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -261,10 +261,10 @@ TEST(NewH, SplitHandsCountAsHandsPlayed) {
         new_h(t.bj);
         EXPECT_EQ(shown(t.bj, "Label21"), text(c.hands)) << c.what;
         EXPECT_EQ(shown(t.bj, "Label19"), text(c.hands)) << c.what;
-        EXPECT_EQ(t.stats.Label4, c.wins) << c.what;
-        EXPECT_EQ(t.stats.Label6, c.losses) << c.what;
-        EXPECT_EQ(t.stats.Label8, c.busts) << c.what;
-        EXPECT_EQ(t.stats.Label10, c.pushes) << c.what;
+        EXPECT_EQ(t.stats.wins, c.wins) << c.what;
+        EXPECT_EQ(t.stats.losses, c.losses) << c.what;
+        EXPECT_EQ(t.stats.busts, c.busts) << c.what;
+        EXPECT_EQ(t.stats.pushes, c.pushes) << c.what;
     }
 }
 
@@ -332,8 +332,8 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::N9});
-    for (const auto& f : kStatsFields)
-        t.stats.*f.member = "3";
+    t.stats.wins = t.stats.total_won = 3;
+    t.stats.natural_rate = Rate::of(0.3);
     t.bj.hands_shoe = 4;
     t.bj.hands_sess = 7;
     t.bj.Label24 = "42.9%";
@@ -345,7 +345,7 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
     reset_all(t.bj);
 
     for (const auto& f : kStatsFields)
-        EXPECT_EQ(t.stats.*f.member, "0") << f.name;
+        EXPECT_EQ(f.show(t.stats), "0") << f.name;
     EXPECT_EQ(shown(t.bj, "Label19"), "0");
     EXPECT_EQ(shown(t.bj, "Label21"), "0");
     EXPECT_EQ(t.bj.Label24, "0");
@@ -364,15 +364,15 @@ TEST(ResetAll, ZeroesTheSessionAndSetsUpAShoeLeavingTheTable) {
 TEST(ResetAll, NextHandComputesTheRatesOverOneHand) {
     Table t;
     icount(t.bj);
-    t.stats.Label2 = "4";
+    t.stats.naturals = 4;
     t.bj.hands_sess = 20;
     t.bj.hands_sess = 20;
     reset_all(t.bj);
     t.bj.outcome = Outcome::Blackjack;
     new_h(t.bj);
     EXPECT_EQ(shown(t.bj, "Label21"), "1");
-    EXPECT_EQ(t.stats.Label2, "1");
-    EXPECT_EQ(t.stats.pbj, "100.0%");
+    EXPECT_EQ(t.stats.naturals, 1);
+    EXPECT_EQ(t.stats.natural_rate.text(), "100.0%");
     EXPECT_EQ(t.bj.Label24, "100.0%");
 }
 

@@ -101,13 +101,14 @@ TEST(Invariants, CatchEachKindOfDamage) {
              bj.player.held = 1;
          },
          "hrdtot"},
-        {"Total Won off its parts", [](BJ& bj) { bj.stats().Label4 = "1"; }, "Total Won"},
-        {"Total Lost off its parts", [](BJ& bj) { bj.stats().Label16 = "1"; }, "Total Lost"},
-        {"a percentage past 100", [](BJ& bj) { bj.stats().pbj = "100.1%"; }, "pbj"},
+        {"Total Won off its parts", [](BJ& bj) { bj.stats().wins = 1; }, "Total Won"},
+        {"Total Lost off its parts", [](BJ& bj) { bj.stats().total_lost = 1; }, "Total Lost"},
+        {"a percentage past 100",
+         [](BJ& bj) { bj.stats().natural_rate = *Rate::of_text("100.1%"); }, "pbj"},
         {"a winning percentage that is not one", [](BJ& bj) { bj.Label24 = "50"; }, "Label24"},
         {"more outcomes than hands",
          [](BJ& bj) {
-             bj.stats().Label10 = "1";
+             bj.stats().pushes = 1;
              bj.hands_sess = 0;
          },
          "fewer hands"},

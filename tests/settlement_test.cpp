@@ -206,7 +206,7 @@ TEST(DealerNatural, CountsOnlyWhileItStandsInAHandThatIsPlayed) {
     dealer_bj(t.bj);
     new_hand(t.bj);
     EXPECT_EQ(t.bj.dbj_cnt, 1);
-    EXPECT_EQ(t.stats.dbj, "25.0%"); // one natural in four hands
+    EXPECT_EQ(t.stats.dealer_natural_rate.text(), "25.0%"); // one natural in four hands
 }
 
 // A new shoe set up while the hand stays on the table (Accept, Reset All, Shuffle with one hand

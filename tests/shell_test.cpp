@@ -262,13 +262,13 @@ TEST(Shell, ResetAllZeroesTheSessionAndClosesTheStatisticsWindow) {
     run.shell.accept();
     run.shell.show_stats();
     EXPECT_TRUE(run.shell.windows().stats);
-    run.shell.stats().Label4 = "5";
+    run.shell.stats().wins = 5;
     run.shell.table().hands_sess = 7;
     run.shell.card(Rank::T);
 
     run.shell.reset_all();
     EXPECT_FALSE(run.shell.windows().stats);
-    EXPECT_EQ(run.shell.stats().Label4, "0");
+    EXPECT_EQ(run.shell.stats().wins, 0);
     EXPECT_EQ(shown(run.shell.table(), "Label21"), "0");
     EXPECT_EQ(shown(run.shell.table(), "Label15"), "312") << "a fresh shoe";
     EXPECT_EQ(shown(run.shell.table(), "pc1"), "10") << "the cards on the table stay";

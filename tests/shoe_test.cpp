@@ -495,7 +495,7 @@ TEST(Guarded, ActionThatOverflowsIsUndoneWhole) {
     Stats stats_before = t.stats;
     guarded(t.bj, [&] { fix(t.bj, Rank::N3); });
     EXPECT_THAT(differences(before, t.bj), IsEmpty());
-    EXPECT_EQ(t.stats.Label2, stats_before.Label2);
+    EXPECT_EQ(t.stats.naturals, stats_before.naturals);
     EXPECT_THAT(t.host.messages, ElementsAre(kRangeMessage));
 }
 

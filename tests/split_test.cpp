@@ -90,8 +90,8 @@ TEST(Split, OneSplitPlayedThroughToNewHand) {
     EXPECT_EQ(shown(bj, "Label22"), "Win");
 
     new_hand(bj);
-    EXPECT_EQ(t.stats.Label6, "1");
-    EXPECT_EQ(t.stats.Label4, "1");
+    EXPECT_EQ(t.stats.losses, 1);
+    EXPECT_EQ(t.stats.wins, 1);
     EXPECT_EQ(shown(bj, "Label21"), "2");
     EXPECT_EQ(bj.split_cnt, 0);
 }

@@ -188,8 +188,8 @@ TEST(Surrender, ASurrenderedHandStaysSurrenderedWhileTheDealerDraws) {
     card(t.bj, Rank::N7); // dealer 17 beats 16
     EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     new_hand(t.bj);
-    EXPECT_EQ(t.stats.Label12, "1");
-    EXPECT_EQ(t.stats.Label6, "0");
+    EXPECT_EQ(t.stats.surrenders, 1);
+    EXPECT_EQ(t.stats.losses, 0);
     EXPECT_EQ(shown(t.bj, "Label21"), "1");
 }
 
@@ -203,8 +203,8 @@ TEST(Surrender, AHandPlayedOnIsNoLongerSurrendered) {
     deal(t.bj, Hand::Dealer, {Rank::N5, Rank::N6}); // 21 against 21
     EXPECT_EQ(shown(t.bj, "Label22"), "Push");
     new_hand(t.bj);
-    EXPECT_EQ(t.stats.Label10, "1");
-    EXPECT_EQ(t.stats.Label12, "0");
+    EXPECT_EQ(t.stats.pushes, 1);
+    EXPECT_EQ(t.stats.surrenders, 0);
 
     Table back;
     surrender_ten(back, Rank::N6);

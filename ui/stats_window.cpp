@@ -114,7 +114,7 @@ StatsWindow::StatsWindow(Desktop& desktop, QWidget* parent)
 
 void StatsWindow::render(const Stats& stats) {
     for (std::size_t i = 0; i < kStatsFields.size(); ++i) {
-        const QString text = QString::fromStdString(stats.*kStatsFields[i].member);
+        const QString text = QString::fromStdString(kStatsFields[i].show(stats));
         if (values_[i]->text() != text) values_[i]->setText(text);
     }
 }

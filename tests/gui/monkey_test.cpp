@@ -233,9 +233,9 @@ protected:
             return "analysis window shown or hidden wrongly";
         for (const StatsField& f : kStatsFields) {
             const std::string text = stats().findChild<QLabel*>(f.name)->text().toStdString();
-            if (text != bj.stats().*f.member)
+            if (text != f.show(bj.stats()))
                 return std::string("statistics ") + f.name + " shows \"" + text +
-                       "\", the record holds \"" + bj.stats().*f.member + "\"";
+                       "\", the record holds \"" + f.show(bj.stats()) + "\"";
         }
         return {};
     }

@@ -185,9 +185,9 @@ TEST_F(GuiTest, StatisticsWindowFollowsEveryNewHandWhileOpen) {
     EXPECT_TRUE(stats().isVisible());
     EXPECT_EQ(shown_in(stats(), "Label4"), "1");
     EXPECT_EQ(shown_in(stats(), "Label14"), "1");
-    EXPECT_EQ(shown_in(stats(), "pbj"), table().stats().pbj);
+    EXPECT_EQ(shown_in(stats(), "pbj"), table().stats().natural_rate.text());
     for (const StatsField& f : kStatsFields)
-        EXPECT_EQ(shown_in(stats(), f.name), table().stats().*f.member) << f.name;
+        EXPECT_EQ(shown_in(stats(), f.name), f.show(table().stats())) << f.name;
 
     // Close keeps the values; Reset All zeroes them and closes the window.
     click_in(stats(), "Command1");

@@ -121,18 +121,15 @@ std::vector<std::string> check_table(const BJ& bj, bool set_up) {
 
     // The session statistics add up.
     const Stats& s = bj.stats();
-    for (std::size_t i = 0; i < kStatsFields.size(); ++i) {
-        const std::string& t = s.*kStatsFields[i].member;
-        const bool rate = i >= 8; // the four percentages follow the eight counts
-        if (rate ? !percentage(t) : !whole(t))
-            fail(std::string("statistics ") + kStatsFields[i].name + " reads '" + t + "'");
+    for (const StatsField& f : kStatsFields) {
+        const std::string t = f.show(s);
+        if (f.rate ? !percentage(t) : !whole(t))
+            fail(std::string("statistics ") + f.name + " reads '" + t + "'");
     }
     if (!broken.empty()) return broken;
-    if (num(s.Label14) != num(s.Label4) + num(s.Label2))
-        fail("Total Won is not Win plus Blackjack");
-    if (num(s.Label16) != num(s.Label8) + num(s.Label6)) fail("Total Lost is not Bust plus Lose");
-    const double outcomes = num(s.Label2) + num(s.Label4) + num(s.Label6) + num(s.Label8) +
-                            num(s.Label10) + num(s.Label12);
+    if (s.total_won != s.wins + s.naturals) fail("Total Won is not Win plus Blackjack");
+    if (s.total_lost != s.busts + s.losses) fail("Total Lost is not Bust plus Lose");
+    const int outcomes = s.naturals + s.wins + s.losses + s.busts + s.pushes + s.surrenders;
     if (num(shown(bj, "Label21")) < outcomes)
         fail("fewer hands played this session than outcomes counted");
     if (const std::string t = shown(bj, "Label24"); t != "0" && !percentage(t))

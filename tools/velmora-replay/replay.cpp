@@ -514,7 +514,7 @@ std::string Driver::dump() {
 
     ordered_json stats = ordered_json::object();
     for (const auto& f : kStatsFields)
-        stats[f.name] = shell_.stats().*f.member;
+        stats[f.name] = f.show(shell_.stats());
 
     ordered_json rules = ordered_json::object();
     for (const auto& k : kKeys)

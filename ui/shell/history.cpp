@@ -60,8 +60,6 @@ std::size_t History::bytes() const {
     for (const State& s : states_) {
         total += sizeof(State);
         s.table.each_text([&](const std::string& t) { total += text_bytes(t); });
-        for (const auto& f : kStatsFields)
-            total += text_bytes(s.stats.*f.member);
         total += s.rounds.bytes();
     }
     return total;

@@ -61,6 +61,11 @@ template <int Decimals> void put(std::string& out, const Shown<Decimals>& figure
     put(out, figure.text());
 }
 
+// A rate as the text it shows, as the lines have always held it.
+void put(std::string& out, const Rate& rate) {
+    put(out, rate.text());
+}
+
 // A hand slot as the text it shows: "0" when empty.
 void put(std::string& out, const Slot& slot) {
     out += slot ? row(*slot).slot : "0";
@@ -203,6 +208,15 @@ template <int Decimals> bool get(std::string_view in, Shown<Decimals>& figure) {
     const auto read = Shown<Decimals>::of_text(s);
     if (!read) return false;
     figure = *read;
+    return true;
+}
+
+bool get(std::string_view in, Rate& rate) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const auto read = Rate::of_text(s);
+    if (!read) return false;
+    rate = *read;
     return true;
 }
 

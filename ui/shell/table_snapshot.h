@@ -153,8 +153,12 @@ public:
     }
 
     template <class S, class Visit> static void each_stats(S& s, Visit&& v) {
-        for (const StatsField& f : kStatsFields)
-            v("stats", f.name, s.*f.member);
+        for (const StatsField& f : kStatsFields) {
+            if (f.count)
+                v("stats", f.name, s.*f.count);
+            else
+                v("stats", f.name, s.*f.rate);
+        }
     }
 
     template <class Rules, class Visit> static void each_rules(Rules& rules, Visit&& v) {
