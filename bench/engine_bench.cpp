@@ -35,7 +35,7 @@ void BM_CardEntry(benchmark::State& state) {
         BJ bj = f.bj;
         bj.Option1 = Hand::Player; // a hit after the "Stand" advice for 12 against a 6
         card(bj, Rank::N5);
-        benchmark::DoNotOptimize(bj.resp);
+        benchmark::DoNotOptimize(bj.advice);
     }
 }
 
@@ -44,7 +44,7 @@ void BM_TableCopy(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
         BJ bj = f.bj;
-        benchmark::DoNotOptimize(bj.resp);
+        benchmark::DoNotOptimize(bj.advice);
     }
     state.counters["bytes"] = static_cast<double>(sizeof(BJ));
 }

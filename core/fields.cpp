@@ -52,6 +52,10 @@ std::string insurance(const BJ& bj) {
     return shown_insurance(bj.insurance);
 }
 
+std::string advice(const BJ& bj) {
+    return word(bj.advice);
+}
+
 std::string outcome(const BJ& bj) {
     return word(bj.outcome);
 }
@@ -104,7 +108,7 @@ const std::array<Field, 51> kFields{{
     {"safe", percent<&BJ::hit_safe>},
     {"bust", percent<&BJ::hit_bust>},
     {"Label3", hard_or_soft},
-    {"resp", as_is<&BJ::resp>},
+    {"resp", advice},
     {"ins", insurance},
     {"Label22", outcome},
     {"Label19", number<&BJ::hands_shoe>},

@@ -11,6 +11,7 @@
 
 #include "core/text.h"
 #include "rules/rules.h"
+#include "strategy/advise.h"
 
 namespace velmora {
 
@@ -167,7 +168,7 @@ public:
     Chance hit_safe,
         hit_bust; // the chances that the next card leaves the player's hand safe, busts it
     HandKind hand_kind = HandKind::Hard;
-    std::string resp;
+    Play advice = Play::None; // the play the table advises
     InsuranceAdvice insurance = InsuranceAdvice::None;
     Outcome outcome = Outcome::None;
     Hand Option1 = Hand::Player;
@@ -211,7 +212,7 @@ public:
 
     // f(text) for every member the table keeps as a text.
     template <class F> void each_text(F&& f) const {
-        for (const std::string* t : {&Label17, &bet, &resp, &Label24})
+        for (const std::string* t : {&Label17, &bet, &Label24})
             f(*t);
     }
 

@@ -43,7 +43,7 @@ void count_split_hand(BJ& bj, Outcome result) {
 void clear_hands(BJ& bj) {
     bj.player = bj.dealer = {};
     bj.soft = bj.need = 0;
-    bj.resp.clear();
+    bj.advice = Play::None;
     bj.hit_safe = bj.hit_bust = {};
     bj.hard = bj.dealer_total = 0;
     bj.Option1 = Hand::Player;
@@ -57,7 +57,7 @@ Done new_hand(BJ& bj) {
     const int dealer = bj.dealer.held;
     if (hard >= 21 || (soft >= 21 && dealer > 1))
         new_h(bj);
-    else if (bj.resp == "Surrender" || bj.outcome == Outcome::Surrender)
+    else if (bj.advice == Play::Surrender || bj.outcome == Outcome::Surrender)
         new_h(bj);
     else if (dealer < 2 || bj.dealer_total < 17) {
         bj.host().message(kNewHandGuardMessage);

@@ -13,7 +13,7 @@ struct Written {
     SplitState split;
 
     void write(BJ& bj, Play p, const SplitState& s) {
-        if (p != play) bj.resp = word(p);
+        if (p != play) bj.advice = p;
         if (s.splits != split.splits) bj.split_cnt = s.splits;
         if (s.counted != split.counted) bj.split_advised = s.counted;
         if (s.one_card_aces != split.one_card_aces) bj.sa_one = s.one_card_aces ? 1 : 0;
@@ -83,7 +83,7 @@ Spot spot_of(const BJ& bj) {
     s.up = value_of(bj.dealer.cards[0]);
     s.dealer_total = bj.dealer_total;
     s.true_count = bj.count.true_count.value();
-    s.shown = play_of(bj.resp);
+    s.shown = bj.advice;
     s.split = {bj.split_cnt, bj.split_advised, bj.sa_one == 1, bj.nors_on == 1};
     s.split_hand = splits_taken(bj) > 0;
     return s;

@@ -50,12 +50,12 @@ void settle_surrender(BJ& bj) {
     // A dealer's natural beats every lower hand: no late surrender is taken against it. A 21 the
     // dealer draws comes after the surrender, which then stands.
     const bool surrendered =
-        bj.player.held == 2 && (bj.resp == "Surrender" || bj.outcome == Outcome::Surrender);
+        bj.player.held == 2 && (bj.advice == Play::Surrender || bj.outcome == Outcome::Surrender);
     const bool dealer_natural = bj.dealer.held == 2;
     if (bj.hard < 21 && bj.dealer_total == 21 && (dealer_natural || !surrendered)) {
-        bj.resp.clear();
+        bj.advice = Play::None;
         bj.outcome = Outcome::Lose;
-    } else if (bj.resp == "Surrender") {
+    } else if (bj.advice == Play::Surrender) {
         bj.outcome = Outcome::Surrender;
         bj.Option1 = Hand::Dealer;
     }

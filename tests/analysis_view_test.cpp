@@ -99,7 +99,7 @@ TEST(AnalysisView, ShowsTheEnginesValuesForTheTablesSpot) {
         for (std::size_t i = 0; i < kDealerColumns; ++i)
             EXPECT_EQ(v.dealer[i].text, show(chances[i], Pattern::Percent2)) << i;
         EXPECT_FALSE(v.dealer[6].shown) << "a full shoe never leaves the dealer below 17";
-        EXPECT_EQ(v.advice, "Table's play: " + s.shell.table().resp);
+        EXPECT_EQ(v.advice, "Table's play: " + std::string(word(s.shell.table().advice)));
         if (c.insurance) {
             ASSERT_TRUE(expected.insurance);
             EXPECT_EQ(v.insurance, "Insurance: " + percent_of_bet(*expected.insurance) +
@@ -118,7 +118,7 @@ TEST(AnalysisView, WeighsTheTablesWordAgainstTheBestPlay) {
     const analysis::Values exact = analysis::analyse(*analysis_spot(s.shell.table()));
     ASSERT_EQ(exact.best, analysis::Play::Hit);
     ASSERT_FALSE(exact.split);
-    EXPECT_EQ(s.shell.table().resp, "Stand") << "the table's chart stands here";
+    EXPECT_EQ(s.shell.table().advice, Play::Stand) << "the table's chart stands here";
     EXPECT_EQ(s.view().advice_note, "Stand: " + show(*exact.hit - exact.stand, Pattern::Percent2) +
                                         " of the bet worse than Hit");
     struct Case {
@@ -137,7 +137,7 @@ TEST(AnalysisView, WeighsTheTablesWordAgainstTheBestPlay) {
         {"", "Table's play: none", ""},
     };
     for (const Case& c : cases) {
-        s.shell.table().resp = c.word;
+        s.shell.table().advice = play_of(c.word);
         const AnalysisView& v = s.view();
         EXPECT_EQ(v.advice, c.advice) << c.word;
         EXPECT_EQ(v.advice_note, c.note) << c.word;

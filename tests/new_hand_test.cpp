@@ -74,7 +74,7 @@ TEST(NewHandGuard, WhenTheHandCanEnd) {
         t.bj.soft = c.sftot;
         t.bj.dealer.held = c.dlcrdtot;
         t.bj.dealer_total = c.dlrtot;
-        t.bj.resp = c.resp;
+        t.bj.advice = play_of(c.resp);
         new_hand(t.bj);
         EXPECT_EQ(shown(t.bj, "Label21"), c.ends ? "1" : "0")
             << c.hrdtot << "/" << c.sftot << " against " << c.dlcrdtot << " cards, " << c.dlrtot
@@ -120,7 +120,7 @@ TEST(NewHandGuard, SurrenderWithTheUpCardOnly) {
     icount(t.bj);
     deal(t.bj, Hand::Player, {Rank::T, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T});
-    t.bj.resp = "Surrender";
+    t.bj.advice = Play::Surrender;
     t.bj.outcome = Outcome::Surrender;
     new_hand(t.bj);
     EXPECT_THAT(t.host.messages, IsEmpty());
@@ -138,7 +138,7 @@ TEST(NewH, ClearsTheHandsAndTheRoundButNotTheShoe) {
     deal(t.bj, Hand::Dealer,
          {Rank::N9, Rank::N8, Rank::A, Rank::A, Rank::A, Rank::A, Rank::N2, Rank::N3});
     BJ& bj = t.bj;
-    bj.resp = "Stand";
+    bj.advice = Play::Stand;
     bj.hit_safe = {Chance::Kind::Certain};
     bj.hit_bust = {Chance::Kind::None};
     bj.outcome = Outcome::Win;

@@ -71,7 +71,7 @@ TEST(OthersCard, CountsAsACardTakenBackOutOfAHandWouldAndFillsNoSlot) {
 TEST(OthersCard, TheAdviceFollowsTheCountAndTheSelectorStays) {
     Table t;
     sixteen_against_ten(t);
-    ASSERT_EQ(t.bj.resp, "Stand"); // 16 against a 10 stands from a true count of 0
+    ASSERT_EQ(t.bj.advice, Play::Stand); // 16 against a 10 stands from a true count of 0
     t.bj.Option1 = Hand::Others;
     const auto runs = t.bj.prob_runs;
     for (int i = 0; i < 5; ++i) {
@@ -81,7 +81,7 @@ TEST(OthersCard, TheAdviceFollowsTheCountAndTheSelectorStays) {
     EXPECT_GT(t.bj.prob_runs, runs) << "each card runs the advice pass";
     EXPECT_EQ(shown(t.bj, "rcnt"), "-6");
     EXPECT_EQ(shown(t.bj, "tcnt"), "-1");
-    EXPECT_EQ(t.bj.resp, "Hit");
+    EXPECT_EQ(t.bj.advice, Play::Hit);
     EXPECT_EQ(shown(t.bj, "hrdtot"), "16");
     EXPECT_EQ(shown(t.bj, "dlrtot"), "10");
 }

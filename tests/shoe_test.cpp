@@ -306,7 +306,7 @@ void mid_hand(Table& t) {
     deal(t.bj, Hand::Dealer, {Rank::N7});
     deal(t.bj, Hand::Player, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6});
     deal(t.bj, Hand::Dealer, {Rank::T, Rank::N2, Rank::N3, Rank::N4, Rank::N5, Rank::N6, Rank::N9});
-    t.bj.resp = "Split";
+    t.bj.advice = Play::Split;
     t.bj.hit_safe = Chance::of(0.3896);
     t.bj.hit_bust = Chance::of(0.6136);
     t.bj.outcome = Outcome::Win;

@@ -100,8 +100,9 @@ std::vector<std::string> replay(const std::vector<json>& rounds, const velmora::
                     others_card(table, rank);
                 }
             } else if (s.contains("advice")) {
-                if (table.resp != s["advice"].get<std::string>())
-                    differ(at + " (" + s["play"].get<std::string>() + ")", table.resp, s["advice"]);
+                if (word(table.advice) != s["advice"].get<std::string>())
+                    differ(at + " (" + s["play"].get<std::string>() + ")",
+                           std::string(word(table.advice)), s["advice"]);
             } else if (s.contains("insurance")) {
                 if (!table.visible.insurance ||
                     shown(table, "ins") != s["insurance"].get<std::string>())

@@ -24,7 +24,7 @@ using velmora::testing::Table;
 
 // What the pair-splitting table does when it advises "Split".
 void advise_split(BJ& bj) {
-    bj.resp = "Split";
+    bj.advice = Play::Split;
     bj.visible.split = bj.visible.nosplit = bj.visible.hand1 = bj.visible.hand2 = true;
     ++bj.split_cnt;
 }
@@ -153,7 +153,7 @@ TEST(Split, TheSamePairAdvisedAgainCountsOneSplitUntilSplitOrNoSplit) {
     deal(bj, Hand::Dealer, {Rank::T});
     for (Rank r : {Rank::N5, Rank::T, Rank::N9})
         others_card(bj, r);
-    EXPECT_EQ(bj.resp, "Split");
+    EXPECT_EQ(bj.advice, Play::Split);
     EXPECT_EQ(bj.split_cnt, 1);
     split(bj);
     EXPECT_FALSE(bj.visible.hand3) << "one split: two hands";

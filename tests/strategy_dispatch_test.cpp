@@ -43,25 +43,25 @@ TEST(Dispatch, APairGoesToTheTableOfTheDoublingAfterSplitRule) {
     // 4-4 against a 5 at tc 1 splits only when doubling after a split is allowed.
     Table das;
     pass(das, {N4, N4}, {N5}, 1);
-    EXPECT_EQ(das.bj.resp, "Split");
+    EXPECT_EQ(das.bj.advice, Play::Split);
 
     Table ndas;
     ndas.rules.select(Key::NDAS);
     pass(ndas, {N4, N4}, {N5}, 1);
-    EXPECT_EQ(ndas.bj.resp, "Hit");
+    EXPECT_EQ(ndas.bj.advice, Play::Hit);
 
     // Any two ten-valued cards are a pair.
     Table tens;
     pass(tens, {T, T}, {N6}, 4);
-    EXPECT_EQ(tens.bj.resp, "Split");
+    EXPECT_EQ(tens.bj.advice, Play::Split);
 
     // Neither rule selected: no table answers the pair, the earlier word stands.
     Table neither;
     neither.rules.set(Key::DAS, false);
     neither.rules.set(Key::NDAS, false);
-    neither.bj.resp = "Stand";
+    neither.bj.advice = Play::Stand;
     EXPECT_EQ(pass(neither, {N8, N8}, {T}, 0), 0u);
-    EXPECT_EQ(neither.bj.resp, "Stand");
+    EXPECT_EQ(neither.bj.advice, Play::Stand);
     EXPECT_EQ(neither.bj.split_cnt, 0);
 }
 
@@ -80,7 +80,7 @@ TEST(Dispatch, TheResplitLimitsAndNoResplitOfAcesHandPairsToHitStand) {
         t.rules.select(c.limit);
         t.bj.split_cnt = c.splits;
         pass(t, {N8, N8}, {T}, 0);
-        EXPECT_EQ(t.bj.resp, c.split_again ? "Split" : "Stand")
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.split_again ? "Split" : "Stand")
             << info(c.limit).name << " after " << c.splits;
     }
 
@@ -88,14 +88,14 @@ TEST(Dispatch, TheResplitLimitsAndNoResplitOfAcesHandPairsToHitStand) {
     aces.bj.split_cnt = 1;
     aces.bj.nors_on = 1;
     pass(aces, {A, A}, {N6}, 0);
-    EXPECT_EQ(aces.bj.resp, "Stand");
+    EXPECT_EQ(aces.bj.advice, Play::Stand);
 
     Table allowed;
     allowed.rules.set_switch(Key::Nors, false);
     allowed.bj.split_cnt = 1;
     allowed.bj.nors_on = 1;
     pass(allowed, {A, A}, {N6}, 0);
-    EXPECT_EQ(allowed.bj.resp, "Split");
+    EXPECT_EQ(allowed.bj.advice, Play::Split);
 }
 
 TEST(Dispatch, AcesSplitUnderEitherTableAreNotSplitAgainUnderNoResplit) {
@@ -105,11 +105,11 @@ TEST(Dispatch, AcesSplitUnderEitherTableAreNotSplitAgainUnderNoResplit) {
             icount(t.bj);
             t.rules.select(rule);
             pass(t, {A, A}, {up}, 0);
-            ASSERT_EQ(t.bj.resp, "Split") << info(rule).name;
+            ASSERT_EQ(t.bj.advice, Play::Split) << info(rule).name;
             split(t.bj);
             t.bj.Option1 = Hand::Player;
             card(t.bj, A); // a third ace to the first split hand
-            EXPECT_NE(t.bj.resp, "Split") << info(rule).name << " against " << row(up).slot;
+            EXPECT_NE(t.bj.advice, Play::Split) << info(rule).name << " against " << row(up).slot;
             EXPECT_EQ(t.bj.split_cnt, 1);
         }
     }
@@ -151,7 +151,7 @@ TEST(Dispatch, RefreshesPerPass) {
         t.rules.select(c.double_rule);
         t.bj.split_cnt = c.splits;
         EXPECT_EQ(pass(t, c.player, c.dealer, 0), c.refreshes) << c.name;
-        EXPECT_EQ(t.bj.resp, c.resp) << c.name;
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.resp) << c.name;
     }
 }
 
@@ -159,13 +159,13 @@ TEST(Dispatch, ATakenCardDeclinesTheSplit) {
     Table t;
     icount(t.bj);
     pass(t, {N8, N8}, {T}, 0);
-    ASSERT_EQ(t.bj.resp, "Split");
+    ASSERT_EQ(t.bj.advice, Play::Split);
     ASSERT_EQ(t.bj.split_cnt, 1);
     t.bj.Option1 = Hand::Player;
     const auto runs = t.bj.prob_runs;
     card(t.bj, N5);                       // 8, 8, 5
     EXPECT_EQ(t.bj.prob_runs - runs, 3u); // twice in step 1, once as the table of the pass
-    EXPECT_EQ(t.bj.resp, "Stand");
+    EXPECT_EQ(t.bj.advice, Play::Stand);
     EXPECT_EQ(t.bj.split_cnt, 0);
     EXPECT_FALSE(t.bj.visible.split || t.bj.visible.nosplit || t.bj.visible.hand1 ||
                  t.bj.visible.hand2);
@@ -178,7 +178,7 @@ TEST(Dispatch, TablesReadTheTrueCountOfTheCardsNowOut) {
     Table t;
     t.bj.count.true_count = {-1};
     pass(t, {T, N6}, {T}, 0);
-    EXPECT_EQ(t.bj.resp, "Stand");
+    EXPECT_EQ(t.bj.advice, Play::Stand);
 }
 
 TEST(Dispatch, TheLastWriterWins) {
@@ -186,18 +186,18 @@ TEST(Dispatch, TheLastWriterWins) {
     Table surrender;
     surrender.rules.set_switch(Key::Surr, true);
     pass(surrender, {N8, N8}, {T}, 1);
-    EXPECT_EQ(surrender.bj.resp, "Surrender");
+    EXPECT_EQ(surrender.bj.advice, Play::Surrender);
     EXPECT_EQ(shown(surrender.bj, "Label22"), "Srnd");
 
     Table no_surrender;
     pass(no_surrender, {N8, N8}, {T}, 1);
-    EXPECT_EQ(no_surrender.bj.resp, "Split");
+    EXPECT_EQ(no_surrender.bj.advice, Play::Split);
     EXPECT_EQ(shown(no_surrender.bj, "Label22"), "");
 
     // 4-4 against a 5 at tc 3: "Split", then hard 8 doubles over it and the split goes.
     Table fours;
     pass(fours, {N4, N4}, {N5}, 3);
-    EXPECT_EQ(fours.bj.resp, "Double");
+    EXPECT_EQ(fours.bj.advice, Play::Double);
     EXPECT_EQ(fours.bj.split_cnt, 0);
     EXPECT_FALSE(fours.bj.visible.split || fours.bj.visible.nosplit || fours.bj.visible.hand1 ||
                  fours.bj.visible.hand2);
@@ -207,7 +207,7 @@ TEST(Dispatch, TheLastWriterWins) {
     Table ace;
     ace.rules.select(Key::NDAS);
     pass(ace, {T, N6}, {A}, 3);
-    EXPECT_EQ(ace.bj.resp, "Hit");
+    EXPECT_EQ(ace.bj.advice, Play::Hit);
     EXPECT_EQ(shown(ace.bj, "ins"), "Take Insurance");
     EXPECT_TRUE(ace.bj.visible.insurance);
 }
@@ -216,14 +216,14 @@ TEST(Dispatch, SurrenderRunsOnlyWhenOffered) {
     Table t;
     t.bj.outcome = Outcome::None;
     pass(t, {T, N6}, {T}, 5);
-    EXPECT_EQ(t.bj.resp, "Stand");
+    EXPECT_EQ(t.bj.advice, Play::Stand);
     EXPECT_EQ(shown(t.bj, "Label22"), "");
 
     // With the dealer on 21 against a lower total the offered table settles a loss.
     Table lost;
     lost.rules.set_switch(Key::Surr, true);
     pass(lost, {T, N9}, {T, A}, 0);
-    EXPECT_EQ(lost.bj.resp, "");
+    EXPECT_EQ(std::string(word(lost.bj.advice)), "");
     EXPECT_EQ(shown(lost.bj, "Label22"), "Lose");
 }
 
@@ -239,7 +239,7 @@ TEST_F(Clicks, SixThenAceIsSoftSeventeenLikeAceThenSix) {
     player(N6);
     dealer(T);
     player(A);
-    EXPECT_EQ(t.bj.resp, "Hit");
+    EXPECT_EQ(t.bj.advice, Play::Hit);
     EXPECT_EQ(t.bj.Option1, Hand::Player);
 }
 
@@ -247,7 +247,7 @@ TEST_F(Clicks, AceThenSixIsSoftSeventeen) {
     player(A);
     dealer(T);
     player(N6);
-    EXPECT_EQ(t.bj.resp, "Hit");
+    EXPECT_EQ(t.bj.advice, Play::Hit);
     EXPECT_EQ(t.bj.Option1, Hand::Player);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Clicks, ADoubledHandMovesToTheDealerAfterItsCard) {
     player(N5);
     card(t.bj, N6); // the selector has moved to the dealer
     ASSERT_EQ(shown(t.bj, "dc1"), "6");
-    EXPECT_EQ(t.bj.resp, "Double");
+    EXPECT_EQ(t.bj.advice, Play::Double);
     EXPECT_EQ(t.bj.Option1, Hand::Player);
     card(t.bj, N2);
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);

@@ -30,7 +30,7 @@ void seat(BJ& bj, int first, int second, int up, int tc) {
     bj.dealer_total = static_cast<std::int16_t>(up);
     bj.dealer.held = 1;
     bj.count.true_count = {tc};
-    bj.resp = "Hit";
+    bj.advice = Play::Hit;
 }
 
 // A cell: no double, a double at every count, or from tc n up.
@@ -91,7 +91,7 @@ void check_grid(Key rule, const Row* grid, std::size_t size, std::size_t rows) {
                 seat(t.bj, grid[r].first, grid[r].second, kUp[c], tc);
                 dbldn_opt(t.bj);
                 doubles = doubles && r < rows;
-                EXPECT_EQ(t.bj.resp, doubles ? "Double" : "Hit")
+                EXPECT_EQ(std::string(word(t.bj.advice)), doubles ? "Double" : "Hit")
                     << info(rule).name << ": " << grid[r].first << "-" << grid[r].second
                     << " against " << kUp[c] << " at tc " << tc;
                 EXPECT_EQ(t.bj.dbl_flag, doubles ? 1 : 0);
@@ -143,7 +143,7 @@ TEST(Doubling, SoftThirteenAgainstASixDoublesAtEveryCountWithEightDecksOrAnyCard
         seat(t.bj, 11, 2, 6, c.tc);
         const auto runs = t.bj.prob_runs;
         dbldn_opt(t.bj);
-        EXPECT_EQ(t.bj.resp, c.doubles ? "Double" : "Hit")
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.doubles ? "Double" : "Hit")
             << info(c.rule).name << " " << info(c.deck).name << " tc " << c.tc;
         EXPECT_EQ(t.bj.prob_runs - runs, c.refreshes);
     }
@@ -156,14 +156,14 @@ TEST(Doubling, OnlyOnTheFirstTwoCardsAgainstTheUpCardAlone) {
         seat(three.bj, 6, 5, 6, 0);
         three.bj.player.held = 3;
         dbldn_opt(three.bj);
-        EXPECT_EQ(three.bj.resp, "Hit") << info(rule).name;
+        EXPECT_EQ(three.bj.advice, Play::Hit) << info(rule).name;
 
         Table dealer_drew;
         dealer_drew.rules.select(rule);
         seat(dealer_drew.bj, 6, 5, 6, 0);
         dealer_drew.bj.dealer.held = 2;
         dbldn_opt(dealer_drew.bj);
-        EXPECT_EQ(dealer_drew.bj.resp, "Hit") << info(rule).name;
+        EXPECT_EQ(dealer_drew.bj.advice, Play::Hit) << info(rule).name;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(Doubling, NoDoubleAfterASplitUnderNdasButTheRefreshStillRuns) {
     ndas.bj.split_cnt = 1;
     const auto runs = ndas.bj.prob_runs;
     dbldn_opt(ndas.bj);
-    EXPECT_EQ(ndas.bj.resp, "Hit");
+    EXPECT_EQ(ndas.bj.advice, Play::Hit);
     EXPECT_EQ(ndas.bj.dbl_flag, 0);
     EXPECT_EQ(ndas.bj.prob_runs, runs + 1);
 
@@ -183,7 +183,7 @@ TEST(Doubling, NoDoubleAfterASplitUnderNdasButTheRefreshStillRuns) {
     seat(das.bj, 6, 5, 6, 0);
     das.bj.split_cnt = 1;
     dbldn_opt(das.bj);
-    EXPECT_EQ(das.bj.resp, "Double");
+    EXPECT_EQ(das.bj.advice, Play::Double);
 }
 
 TEST(Doubling, EachDoubleRefreshesOnceAndTheFlagOutlivesTheAdvice) {
@@ -191,13 +191,13 @@ TEST(Doubling, EachDoubleRefreshesOnceAndTheFlagOutlivesTheAdvice) {
     seat(t.bj, 6, 5, 6, 0);
     const auto runs = t.bj.prob_runs;
     dbldn_opt(t.bj);
-    EXPECT_EQ(t.bj.resp, "Double");
+    EXPECT_EQ(t.bj.advice, Play::Double);
     EXPECT_EQ(t.bj.prob_runs, runs + 1);
 
     seat(t.bj, 6, 5, 6, 0);
     t.bj.player.held = 3;
     dbldn_opt(t.bj);
-    EXPECT_EQ(t.bj.resp, "Hit");
+    EXPECT_EQ(t.bj.advice, Play::Hit);
     EXPECT_EQ(t.bj.dbl_flag, 1);
 }
 
@@ -221,12 +221,12 @@ TEST(Doubling, ADoubleOverASplitDeclinesIt) {
         Table t;
         t.rules.select(Key::DAS);
         seat(t.bj, 4, 4, 6, c.tc);
-        t.bj.resp = "Split";
+        t.bj.advice = Play::Split;
         t.bj.split_cnt = c.split_cnt_before;
         t.bj.hnd1_done = c.split_cnt_before > 1 ? 1 : 0;
         t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
         dbldn_opt(t.bj);
-        EXPECT_EQ(t.bj.resp, c.resp) << c.what;
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.resp) << c.what;
         EXPECT_EQ(t.bj.split_cnt, c.split_cnt) << c.what;
         EXPECT_EQ(t.bj.visible.split, c.buttons) << c.what;
         EXPECT_EQ(t.bj.visible.nosplit, c.buttons) << c.what;
@@ -241,7 +241,7 @@ TEST(Doubling, NothingWithoutADoublingRule) {
     seat(t.bj, 6, 5, 6, 0);
     const auto runs = t.bj.prob_runs;
     dbldn_opt(t.bj);
-    EXPECT_EQ(t.bj.resp, "Hit");
+    EXPECT_EQ(t.bj.advice, Play::Hit);
     EXPECT_EQ(t.bj.prob_runs, runs);
 }
 

@@ -47,7 +47,7 @@ void seat_hard(BJ& bj, int total, int up, int tc, int cards = 2) {
 
 std::string advice(Table& t) {
     std_opt(t.bj);
-    return t.bj.resp;
+    return word(t.bj.advice);
 }
 
 // A cell of the printed grid: always Hit, always Stand, or Stand from tc n and Hit below.
@@ -176,7 +176,7 @@ TEST(HitStand, BeforeTheUpCardOnlyTheOpenEndedRulesSpeak) {
     for (const Case& c : cases) {
         Table t;
         seat_hard(t.bj, c.total, 0, 0);
-        t.bj.resp = c.before;
+        t.bj.advice = play_of(c.before);
         EXPECT_EQ(advice(t), c.after) << c.total << " after \"" << c.before << "\"";
         EXPECT_EQ(t.bj.Option1, c.next) << c.total;
     }

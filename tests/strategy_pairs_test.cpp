@@ -97,7 +97,7 @@ void check_grid(const Row (&grid)[10], void (*table)(BJ&), const char* name) {
                 Table t;
                 seat_pair(t.bj, row.pair, kUp[c], tc);
                 table(t.bj);
-                EXPECT_EQ(t.bj.resp == "Split", split)
+                EXPECT_EQ(t.bj.advice == Play::Split, split)
                     << name << ": " << row.pair << "-" << row.pair << " against " << kUp[c]
                     << " at tc " << tc;
                 EXPECT_EQ(t.bj.split_cnt, split ? 1 : 0);
@@ -132,7 +132,7 @@ TEST(Pairs, NoSplitGivesTheHitStandAdvice) {
         seat_pair(t.bj, c.pair, c.up, c.tc);
         const auto runs = t.bj.prob_runs;
         c.table(t.bj);
-        EXPECT_EQ(t.bj.resp, c.word) << c.pair << " against " << c.up;
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.word) << c.pair << " against " << c.up;
         EXPECT_EQ(t.bj.split_cnt, 0);
         EXPECT_FALSE(t.bj.visible.split || t.bj.visible.hand1 || t.bj.visible.hand2 ||
                      t.bj.visible.nosplit);
@@ -146,7 +146,7 @@ TEST(Pairs, ASplitShowsTheButtonsCountsItAndRefreshesOnce) {
     t.bj.split_cnt = 1; // a re-split
     const auto runs = t.bj.prob_runs;
     das(t.bj);
-    EXPECT_EQ(t.bj.resp, "Split");
+    EXPECT_EQ(t.bj.advice, Play::Split);
     EXPECT_TRUE(t.bj.visible.split && t.bj.visible.hand1 && t.bj.visible.hand2 &&
                 t.bj.visible.nosplit);
     EXPECT_FALSE(t.bj.visible.hand3 || t.bj.visible.hand4);
@@ -164,12 +164,12 @@ TEST(Pairs, ASplitAdvisedAgainForTheSamePairIsCountedOnce) {
         table(t.bj);
         ASSERT_EQ(t.bj.split_cnt, 1);
         EXPECT_TRUE(t.bj.split_advised);
-        t.bj.resp = "Hit";
+        t.bj.advice = Play::Hit;
         t.bj.visible = Visible{};
         const auto runs = t.bj.prob_runs;
         table(t.bj);
         EXPECT_EQ(t.bj.split_cnt, 1);
-        EXPECT_EQ(t.bj.resp, "Split");
+        EXPECT_EQ(t.bj.advice, Play::Split);
         EXPECT_TRUE(t.bj.visible.split && t.bj.visible.hand1 && t.bj.visible.hand2 &&
                     t.bj.visible.nosplit);
         EXPECT_EQ(t.bj.prob_runs, runs + 1);
@@ -207,7 +207,7 @@ TEST(Pairs, SplittingAcesSetsTheOneCardAndNoResplitMarks) {
         // it afresh.
         t.bj.sa_one = c.sa_one == 1 ? 0 : 1;
         c.table(t.bj);
-        ASSERT_EQ(t.bj.resp, "Split");
+        ASSERT_EQ(t.bj.advice, Play::Split);
         EXPECT_EQ(t.bj.sa_one, c.sa_one) << "against " << c.up;
         EXPECT_EQ(t.bj.nors_on, c.nors_on) << "against " << c.up << " Nors " << c.nors;
     }

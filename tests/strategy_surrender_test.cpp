@@ -28,7 +28,7 @@ void seat(BJ& bj, int first, int second, int up, int tc) {
     bj.dealer_total = static_cast<std::int16_t>(up);
     bj.dealer.held = 1;
     bj.count.true_count = {tc};
-    bj.resp = "Hit";
+    bj.advice = Play::Hit;
     bj.Option1 = Hand::Player;
 }
 
@@ -61,7 +61,7 @@ std::string after(int first, int second, int up, int tc) {
     Table t;
     seat(t.bj, first, second, up, tc);
     surr(t.bj);
-    return t.bj.resp;
+    return word(t.bj.advice);
 }
 
 TEST(Surrender, EachCellSurrendersFromItsIndexInEitherCardOrder) {
@@ -93,24 +93,24 @@ TEST(Surrender, OnlyTwoCardHandsWithTheUpCardIn) {
     seat(three.bj, 10, 6, 10, 10);
     three.bj.player.held = 3; // 10, 3 and 3
     surr(three.bj);
-    EXPECT_EQ(three.bj.resp, "Hit");
+    EXPECT_EQ(three.bj.advice, Play::Hit);
     EXPECT_EQ(shown(three.bj, "Label22"), "");
 
     Table no_dealer;
     seat(no_dealer.bj, 10, 6, 0, 10);
     no_dealer.bj.dealer.held = 0;
     surr(no_dealer.bj);
-    EXPECT_EQ(no_dealer.bj.resp, "Hit");
+    EXPECT_EQ(no_dealer.bj.advice, Play::Hit);
 }
 
 TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     Table t;
     seat(t.bj, 8, 8, 10, 1);
-    t.bj.resp = "Split";
+    t.bj.advice = Play::Split;
     t.bj.split_cnt = 1;
     t.bj.visible = {.split = true, .nosplit = true, .hand1 = true, .hand2 = true};
     surr(t.bj);
-    EXPECT_EQ(t.bj.resp, "Surrender");
+    EXPECT_EQ(t.bj.advice, Play::Surrender);
     EXPECT_EQ(shown(t.bj, "Label22"), "Srnd");
     EXPECT_EQ(t.bj.Option1, Hand::Dealer);
     // The split the pair table offered is declined with the surrender.
@@ -122,7 +122,7 @@ TEST(Surrender, ASurrenderSettlesTheHandAndMovesEntryToTheDealer) {
     Table earlier;
     seat(earlier.bj, 10, 6, 0, 0);
     earlier.bj.dealer.held = 0;
-    earlier.bj.resp = "Surrender";
+    earlier.bj.advice = Play::Surrender;
     surr(earlier.bj);
     EXPECT_EQ(shown(earlier.bj, "Label22"), "Srnd");
     EXPECT_EQ(earlier.bj.Option1, Hand::Dealer);
@@ -153,10 +153,10 @@ TEST(Surrender, DealerTwentyOneAgainstALowerTotalIsALoss) {
         t.bj.dealer.cards[0] = Rank::T;
         t.bj.dealer.held = c.dlcrdtot;
         t.bj.dealer_total = 21;
-        t.bj.resp = c.resp_before;
+        t.bj.advice = play_of(c.resp_before);
         t.bj.outcome = *outcome_of(c.Label22_before);
         surr(t.bj);
-        EXPECT_EQ(t.bj.resp, c.resp) << c.what;
+        EXPECT_EQ(std::string(word(t.bj.advice)), c.resp) << c.what;
         EXPECT_EQ(shown(t.bj, "Label22"), c.Label22) << c.what;
     }
 }
@@ -175,7 +175,7 @@ void surrender_ten(Table& t, Rank second) {
     card(t.bj, Rank::T);
     card(t.bj, second);
     card(t.bj, Rank::T);
-    ASSERT_EQ(t.bj.resp, "Surrender");
+    ASSERT_EQ(t.bj.advice, Play::Surrender);
     ASSERT_EQ(shown(t.bj, "Label22"), "Srnd");
     ASSERT_EQ(t.bj.Option1, Hand::Dealer);
 }

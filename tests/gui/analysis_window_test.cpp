@@ -136,15 +136,16 @@ TEST_F(AnalysisTest, LabelsShowWhatTheEngineReturns) {
         EXPECT_EQ(label("chance_20"), show(v.dealer.t20, Pattern::Percent2));
         EXPECT_EQ(label("chance_bust"), show(v.dealer.bust, Pattern::Percent2));
         EXPECT_EQ(label("chance_bj"), show(v.dealer_blackjack, Pattern::Percent2));
-        EXPECT_EQ(label("analysis_advice"), "Table's play: " + table().resp);
-        const auto advised = play_of_word(table().resp);
+        EXPECT_EQ(label("analysis_advice"), "Table's play: " + std::string(word(table().advice)));
+        const auto advised = play_of_word(word(table().advice));
         ASSERT_TRUE(advised);
         if (*advised == v.best) {
-            EXPECT_EQ(label("analysis_cost"), table().resp + " is the best play");
+            EXPECT_EQ(label("analysis_cost"),
+                      std::string(word(table().advice)) + " is the best play");
         } else {
             const std::optional<double> value = plays[static_cast<std::size_t>(*advised)].value;
             ASSERT_TRUE(value);
-            EXPECT_EQ(label("analysis_cost"), table().resp + ": " +
+            EXPECT_EQ(label("analysis_cost"), std::string(word(table().advice)) + ": " +
                                                   show(best - *value, Pattern::Percent2) +
                                                   " of the bet worse than " + play_word(v.best));
         }

@@ -145,7 +145,7 @@ TEST_F(GuiTest, AWholeHandTypedOnTheKeyboard) {
     EXPECT_EQ(shown("pc1"), "10");
     EXPECT_EQ(shown("pc2"), "6");
     EXPECT_EQ(shown("dc1"), "10");
-    EXPECT_EQ(shown("resp"), table().resp);
+    EXPECT_EQ(shown("resp"), word(table().advice));
     QTest::keyClicks(&main(), "p4");
     EXPECT_EQ(shown("pc3"), "4");
     QTest::keyClicks(&main(), "d7");
@@ -180,7 +180,7 @@ TEST_F(GuiTest, AWholeHandTypedOnTheKeyboard) {
 TEST_F(GuiTest, SplitKeysFollowTheHandInPlay) {
     start_and_accept();
     QTest::keyClicks(&main(), "88t"); // a pair of eights against a ten
-    ASSERT_EQ(table().resp, "Split");
+    ASSERT_EQ(table().advice, Play::Split);
     QTest::keyClick(&main(), Qt::Key_H); // nothing to complete before the split is taken
     EXPECT_EQ(shown("pc2"), "8");
     EXPECT_EQ(shown("splitHand"), "");

@@ -294,7 +294,7 @@ TEST_F(GuiTest, RoundPlayedByClicksShowsWhatTheEngineWorkedOut) {
 TEST_F(GuiTest, SplitButtonsFollowTheModelAndTakeClicks) {
     start_and_accept();
     clicks({"eight", "eight", "ten"});
-    ASSERT_EQ(table().resp, "Split");
+    ASSERT_EQ(table().advice, Play::Split);
     for (const char* name : {"Command4", "nosplit", "hnd1", "hnd2"})
         EXPECT_TRUE(main().findChild<QWidget*>(name)->isVisible()) << name;
     click("Command4");

@@ -181,23 +181,24 @@ const AnalysisView& AnalysisPresenter::view(const BJ& bj, const RoundBook& book)
     }
 
     const double best = *of[static_cast<std::size_t>(best_play)];
-    const auto advised = play_of_word(bj.resp);
-    v.advice = "Table's play: " + (bj.resp.empty() ? std::string("none") : bj.resp);
+    const std::string resp = word(bj.advice);
+    const auto advised = play_of_word(resp);
+    v.advice = "Table's play: " + (resp.empty() ? std::string("none") : resp);
     v.advice_note.clear();
     if (advised) {
         const auto& value = of[static_cast<std::size_t>(*advised)];
         const double cost = value ? best - *value : 0;
         if (!value)
-            v.advice_note = bj.resp + " is not allowed here, so it has no value to compare";
+            v.advice_note = resp + " is not allowed here, so it has no value to compare";
         else if (*advised == best_play)
-            v.advice_note = bj.resp + " is the best play";
+            v.advice_note = resp + " is the best play";
         else if (cost <= kTie)
-            v.advice_note = bj.resp + " is worth as much as " + play_word(best_play);
+            v.advice_note = resp + " is worth as much as " + play_word(best_play);
         else if (show(cost, Pattern::Percent2) == "0.00%")
             v.advice_note =
-                bj.resp + ": less than 0.01% of the bet worse than " + play_word(best_play);
+                resp + ": less than 0.01% of the bet worse than " + play_word(best_play);
         else
-            v.advice_note = bj.resp + ": " + show(cost, Pattern::Percent2) +
+            v.advice_note = resp + ": " + show(cost, Pattern::Percent2) +
                             " of the bet worse than " + play_word(best_play);
     }
 

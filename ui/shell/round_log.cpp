@@ -57,7 +57,7 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, co
         if (player) {
             // "Double" followed by exactly one card is a double; a second card makes it a hit.
             auto& doubled = doubled_[static_cast<std::size_t>(hand - 1)];
-            doubled = before.resp == "Double" && !doubled && count_of(in_play_, hand) >= 2;
+            doubled = before.advice == Play::Double && !doubled && count_of(in_play_, hand) >= 2;
         }
         add_card(row(rank).key, hand, after);
         break;
@@ -121,11 +121,13 @@ void RoundLog::observe(const BJ& before, const BJ& after, TableAction action, co
 
 void RoundLog::note_advice(const BJ& after) {
     // The player decides on a hand of two cards or more while the dealer shows the up card alone.
-    if (after.resp.empty() || after.dealer.held != 1 || after.player.held < 2) return;
+    if (after.advice == Play::None || after.dealer.held != 1 || after.player.held < 2) return;
     const auto& advice = in_play_.advice;
-    if (!advice.empty() && advice.back().text == after.resp && advice.back().hand == player_hand_)
+    if (!advice.empty() && advice.back().text == word(after.advice) &&
+        advice.back().hand == player_hand_)
         return;
-    in_play_.advice.push_back({player_hand_, static_cast<int>(in_play_.cards.size()), after.resp});
+    in_play_.advice.push_back(
+        {player_hand_, static_cast<int>(in_play_.cards.size()), word(after.advice)});
 }
 
 void RoundLog::rebuild_hands(const BJ& table) {

@@ -78,6 +78,9 @@ void put(std::string& out, HandKind k) {
 void put(std::string& out, InsuranceAdvice a) {
     put(out, std::string(shown_insurance(a)));
 }
+void put(std::string& out, Play p) {
+    put(out, std::string(word(p)));
+}
 void put(std::string& out, Outcome o) {
     put(out, std::string(word(o)));
 }
@@ -257,6 +260,15 @@ bool get(std::string_view in, Outcome& o) {
     const auto read = outcome_of(s);
     if (!read) return false;
     o = *read;
+    return true;
+}
+
+bool get(std::string_view in, Play& p) {
+    std::string s;
+    if (!get(in, s)) return false;
+    const Play read = play_of(s);
+    if (s != word(read)) return false;
+    p = read;
     return true;
 }
 

@@ -66,7 +66,7 @@ public:
         v("table", "safe", t.hit_safe);
         v("table", "bust", t.hit_bust);
         v("table", "Label3", t.hand_kind);
-        v("table", "resp", t.resp);
+        v("table", "resp", t.advice);
         v("table", "ins", t.insurance);
         v("table", "Label22", t.outcome);
         // The hands counted, as the labels showed them and again as numbers below.
