@@ -196,31 +196,26 @@ bool get(std::string_view in, Hand& h) {
     return false;
 }
 
-bool get(std::string_view in, Chance& c) {
+// A value kept as the text it shows: read back only from a text it can show.
+template <class T, class Read> bool get_shown(std::string_view in, T& value, Read&& read) {
     std::string s;
     if (!get(in, s)) return false;
-    const auto read = Chance::of_text(s);
-    if (!read) return false;
-    c = *read;
+    const auto read_back = read(s);
+    if (!read_back) return false;
+    value = *read_back;
     return true;
+}
+
+bool get(std::string_view in, Chance& c) {
+    return get_shown(in, c, Chance::of_text);
 }
 
 template <int Decimals> bool get(std::string_view in, Shown<Decimals>& figure) {
-    std::string s;
-    if (!get(in, s)) return false;
-    const auto read = Shown<Decimals>::of_text(s);
-    if (!read) return false;
-    figure = *read;
-    return true;
+    return get_shown(in, figure, Shown<Decimals>::of_text);
 }
 
 bool get(std::string_view in, Rate& rate) {
-    std::string s;
-    if (!get(in, s)) return false;
-    const auto read = Rate::of_text(s);
-    if (!read) return false;
-    rate = *read;
-    return true;
+    return get_shown(in, rate, Rate::of_text);
 }
 
 bool get(std::string_view in, Slot& slot) {
@@ -255,12 +250,7 @@ bool get(std::string_view in, InsuranceAdvice& a) {
 }
 
 bool get(std::string_view in, Outcome& o) {
-    std::string s;
-    if (!get(in, s)) return false;
-    const auto read = outcome_of(s);
-    if (!read) return false;
-    o = *read;
-    return true;
+    return get_shown(in, o, outcome_of);
 }
 
 bool get(std::string_view in, Play& p) {
